@@ -261,6 +261,7 @@ void rgBone::CopyJointDataTo(rgBone& copy) const {
     copy.matrixCache_ = matrixCache_;
     copy.ikChainEnd_ = ikChainEnd_;
     copy.ikWeight_ = ikWeight_;
+    copy.weightLocked_ = weightLocked_;
     std::copy(&limits_[0][0], &limits_[0][0] + 6, &copy.limits_[0][0]);
     std::copy(limitModes_, limitModes_ + 3, copy.limitModes_);
     copy.keys_.reserve(keys_.size());

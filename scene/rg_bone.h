@@ -64,6 +64,10 @@ public:
     void SetIKChainEnd(int n) { ikChainEnd_ = n != 0; }
     float GetIKWeight() const { return ikWeight_; }
     void SetIKWeight(float w) { ikWeight_ = w; }
+    // A joint whose weights are locked keeps the weight it has in every
+    // vertex through the weight brush and the weight commands.
+    bool IsWeightLocked() const { return weightLocked_; }
+    void SetWeightLocked(bool locked) { weightLocked_ = locked; }
 
     // Limits in degrees, in either order; axis 0 = x, 1 = y, 2 = z.
     void GetConstraints(int axis, int& mode, float& first, float& second) const;
@@ -124,6 +128,7 @@ private:
     matrix44 inverseRelaxed_;
     bool ikChainEnd_ = false;
     float ikWeight_ = 1.0f;
+    bool weightLocked_ = false;
     float limits_[3][2] = {{0, 0}, {0, 0}, {0, 0}};
     int limitModes_[3] = {kLimitFree, kLimitFree, kLimitFree};
     int number_ = 0;

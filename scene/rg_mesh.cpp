@@ -74,6 +74,36 @@ void rgMesh::SourceChanged() {
     MarkStale();
 }
 
+rgVertex* rgMesh::InfluencesOf(int i) {
+    if (i < 0 || static_cast<size_t>(i) >= vertices_.size()) return nullptr;
+    return &vertices_[static_cast<size_t>(i)];
+}
+
+void rgMesh::InfluencesChanged(std::span<const int32_t> indices) {
+    const bool coloursKept = weightColoursValid_;
+    MarkStale();
+    if (!coloursKept) return;
+    weightColoursValid_ = true;
+    for (const int32_t i : indices)
+        if (i >= 0 && static_cast<size_t>(i) < weightColours_.size())
+            weightColours_[static_cast<size_t>(i)] =
+                VertexHeatColour(vertices_[static_cast<size_t>(i)], weightColoursJoint_);
+}
+
+const std::vector<rgHeatColour>& rgMesh::WeightColours(int32_t joint) {
+    const uint64_t epoch = scene_ ? scene_->VertexEditEpoch() : 0;
+    if (!weightColoursValid_ || weightColoursJoint_ != joint || weightColoursEpoch_ != epoch ||
+        weightColours_.size() != vertices_.size()) {
+        weightColours_.resize(vertices_.size());
+        size_t i = 0;
+        vertices_.ForEach([&](const rgVertex& v) { weightColours_[i++] = VertexHeatColour(v, joint); });
+        weightColoursJoint_ = joint;
+        weightColoursEpoch_ = epoch;
+        weightColoursValid_ = true;
+    }
+    return weightColours_;
+}
+
 rgVertex* rgMesh::GetVertex(int i) {
     if (i < 0 || static_cast<size_t>(i) >= vertices_.size()) return nullptr;
     // The caller may change the vertex: derived data must be rebuilt.

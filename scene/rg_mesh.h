@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/stable_vector.h"
@@ -8,6 +9,7 @@
 #include "scene/rg_scene_node.h"
 #include "scene/rg_vertex.h"
 #include "scene/skin_pack.h"
+#include "scene/weight_heat.h"
 
 // A triangle mesh node: source vertices in object space, triangles indexing
 // them, and the skinned (deformed) positions and normals derived from the
@@ -57,6 +59,17 @@ public:
         MarkStale();
     }
 
+    // Vertex i for a change of its influences alone (position, normal and
+    // texture coordinates stay as they are); null when out of range. Tell
+    // the mesh with InfluencesChanged afterwards.
+    rgVertex* InfluencesOf(int i);
+    // The influences of these vertices changed: the skinning is redone and
+    // their weight-view colours follow (the others stay cached).
+    void InfluencesChanged(std::span<const int32_t> indices);
+    // The weight view of the joint: one colour per vertex (see weight_heat.h),
+    // rebuilt only when the influences or the joint changed.
+    const std::vector<rgHeatColour>& WeightColours(int32_t joint);
+
     // Vertex-set operations of the skinning tools.
     void SelectAssigned(int jointId);
     void SelectUnassigned();
@@ -83,6 +96,7 @@ public:
     void MarkStale() {
         deformedAt_ = 0;
         skinPackValid_ = false;
+        weightColoursValid_ = false;
     }
     // Deformed positions and normals, index-aligned with the vertices; call
     // Deform first when IsDeformed() is false.
@@ -121,6 +135,10 @@ private:
     rgSkinPack skinPack_;
     bool skinPackValid_ = false;
     uint64_t skinPackEpoch_ = 0;  // the scene's vertex-edit epoch it was built in
+    std::vector<rgHeatColour> weightColours_;
+    int32_t weightColoursJoint_ = -1;
+    bool weightColoursValid_ = false;
+    uint64_t weightColoursEpoch_ = 0;
     mutable uint64_t boundsOf_ = 0;  // the Deform run the box below was taken from
     mutable vector3 boundsLo_;
     mutable vector3 boundsHi_;

@@ -2,6 +2,7 @@
 
 #include "scene/rg_mesh.h"
 #include "scene/rg_scene.h"
+#include "skinning/vertex_weights.h"
 
 namespace {
 
@@ -32,7 +33,12 @@ void SelectUnassignedVertices(rgScene& scene) {
     ForEachMesh(scene, [](rgMesh& m) { m.SelectUnassigned(); });
 }
 
-void NormalizeAllWeights(rgScene& scene) {
-    ForEachMesh(scene, [](rgMesh& m) { m.NormalizeWeights(); });
+void NormalizeAllWeights(rgScene& scene, const rgWeightLocks& locks) {
+    ForEachMesh(scene, [&](rgMesh& m) {
+        if (locks.Empty())
+            m.NormalizeWeights();
+        else
+            m.EditInfluences([&](rgVertex& v) { NormalizeVertex(v, locks); });
+    });
     scene.InvalidateSkins();
 }

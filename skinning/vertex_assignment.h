@@ -1,5 +1,7 @@
 #pragma once
 
+#include "skinning/weight_locks.h"
+
 class rgScene;
 
 // Hand assignment over every mesh of a scene. Assign and Unassign act on the
@@ -15,4 +17,6 @@ void UnassignSelectedVertices(rgScene& scene, int jointId);
 void SelectAssignedVertices(rgScene& scene, int jointId);
 // Exactly the vertices without any influence become selected.
 void SelectUnassignedVertices(rgScene& scene);
-void NormalizeAllWeights(rgScene& scene);
+// Every vertex of every mesh; a vertex holding a locked joint whose weights
+// add up to (almost) nothing is left as it is.
+void NormalizeAllWeights(rgScene& scene, const rgWeightLocks& locks = {});

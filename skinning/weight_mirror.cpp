@@ -1,0 +1,153 @@
+#include "skinning/weight_mirror.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "scene/rg_mesh.h"
+#include "skinning/vertex_weights.h"
+
+namespace {
+
+constexpr int kSlots = rgVertex::kInfluences;
+
+// Vertex positions bucketed in cubes of one tolerance: the vertices within
+// the tolerance of a point lie in the 27 cubes around it.
+class PointGrid {
+public:
+    PointGrid(const rgMesh& mesh, double cell) : cell_(cell) {
+        int32_t i = 0;
+        mesh.Vertices().ForEach([&](const rgVertex& v) {
+            Key k;
+            if (KeyOf(v.position, k)) cells_[k].push_back(i);
+            ++i;
+        });
+    }
+    // The index of the vertex nearest p within `tolerance` (the lowest index
+    // of equally near ones); -1 when none.
+    int32_t Nearest(const rgMesh& mesh, const vector3& p, double tolerance) const {
+        Key k;
+        if (!KeyOf(p, k)) return -1;
+        int32_t best = -1;
+        double bestDistance = tolerance * tolerance;
+        for (int64_t dx = -1; dx <= 1; ++dx)
+            for (int64_t dy = -1; dy <= 1; ++dy)
+                for (int64_t dz = -1; dz <= 1; ++dz) {
+                    const auto it = cells_.find(Key{k.x + dx, k.y + dy, k.z + dz});
+                    if (it == cells_.end()) continue;
+                    for (int32_t i : it->second) {
+                        const vector3& q = mesh.Vertices()[static_cast<size_t>(i)].position;
+                        const double ex = q.x - p.x, ey = q.y - p.y, ez = q.z - p.z;
+                        const double d = ex * ex + ey * ey + ez * ez;
+                        if (d < bestDistance || (d == bestDistance && (best < 0 || i < best))) {
+                            bestDistance = d;
+                            best = i;
+                        }
+                    }
+                }
+        return best;
+    }
+
+private:
+    struct Key {
+        int64_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        size_t operator()(const Key& k) const {
+            uint64_t h = static_cast<uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+            h ^= static_cast<uint64_t>(k.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
+            h ^= static_cast<uint64_t>(k.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
+            return static_cast<size_t>(h);
+        }
+    };
+    bool KeyOf(const vector3& p, Key& k) const {
+        const double c[3] = {p.x / cell_, p.y / cell_, p.z / cell_};
+        for (double v : c)
+            if (!std::isfinite(v) || std::fabs(v) > 1e15) return false;
+        k = {static_cast<int64_t>(std::floor(c[0])), static_cast<int64_t>(std::floor(c[1])),
+             static_cast<int64_t>(std::floor(c[2]))};
+        return true;
+    }
+
+    double cell_;
+    std::unordered_map<Key, std::vector<int32_t>, Hash> cells_;
+};
+
+float Coordinate(const vector3& p, int axis) {
+    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+}
+
+vector3 Mirrored(vector3 p, int axis) {
+    if (axis == 0) p.x = -p.x;
+    if (axis == 1) p.y = -p.y;
+    if (axis == 2) p.z = -p.z;
+    return p;
+}
+
+}  // namespace
+
+float DefaultMirrorTolerance(const rgMesh& mesh) {
+    bool any = false;
+    vector3 lo, hi;
+    mesh.Vertices().ForEach([&](const rgVertex& v) {
+        const vector3& p = v.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return;
+        if (!any) {
+            lo = hi = p;
+            any = true;
+        }
+        lo.set(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi.set(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    });
+    const float size = any ? (hi - lo).len() : 0.0f;
+    return std::max(1e-6f, 1e-3f * size);
+}
+
+rgMirrorResult MirrorVertexWeights(rgMesh& mesh, std::span<const int32_t> vertices, int axis,
+                                   rgMirrorDirection direction, float tolerance,
+                                   const rgJointMirrorMap& partners, const rgWeightLocks& locks,
+                                   std::vector<int32_t>* changed) {
+    rgMirrorResult result;
+    if (vertices.empty() || axis < 0 || axis > 2) return result;
+    const double tol = std::max(static_cast<double>(tolerance), 1e-12);
+    const PointGrid grid(mesh, tol);
+    struct Plan {
+        int32_t index;
+        uint8_t count;
+        rgInfluence target[kSlots];
+    };
+    std::vector<Plan> plans;
+    plans.reserve(vertices.size());
+    const int count = mesh.GetVertexCount();
+    for (int32_t i : vertices) {
+        if (i < 0 || i >= count) continue;
+        const vector3& p = mesh.Vertices()[static_cast<size_t>(i)].position;
+        const float c = Coordinate(p, axis);
+        if (direction == rgMirrorDirection::kFromPositive && !(c < -tol)) continue;
+        if (direction == rgMirrorDirection::kFromNegative && !(c > tol)) continue;
+        const int32_t m = grid.Nearest(mesh, Mirrored(p, axis), tol);
+        if (m < 0) {
+            ++result.unmatched;
+            continue;
+        }
+        Plan plan;
+        plan.index = i;
+        rgInfluence shares[kSlots];
+        const int n = VertexShares(mesh.Vertices()[static_cast<size_t>(m)], shares);
+        for (int k = 0; k < n; ++k) plan.target[k] = {partners.Partner(shares[k].joint), shares[k].weight};
+        plan.count = static_cast<uint8_t>(n);
+        plans.push_back(plan);
+    }
+    std::vector<int32_t> mine;
+    std::vector<int32_t>& touched = changed ? *changed : mine;
+    const size_t first = touched.size();
+    for (Plan& plan : plans)
+        if (SetVertexWeights(*mesh.InfluencesOf(plan.index),
+                             std::span<rgInfluence>(plan.target, plan.count), locks))
+            touched.push_back(plan.index);
+    result.changed = touched.size() - first;
+    if (result.changed > 0)
+        mesh.InfluencesChanged(std::span<const int32_t>(touched.data() + first, result.changed));
+    return result;
+}
