@@ -5,6 +5,16 @@
 
 #include "skinning/bind_skin_job.h"
 
+// One field of a dialog of numbers: its label, the proposal (and the
+// answer), its range and the decimals shown (0: whole numbers).
+struct rgNumberField {
+    std::string label;
+    double value = 0;
+    double min = 0;
+    double max = 1;
+    int decimals = 2;
+};
+
 // The user's answer to a Yes/No/Cancel question.
 enum class rgAnswer { Yes, No, Cancel };
 
@@ -70,6 +80,18 @@ public:
     virtual void EndWork() {}
     virtual bool AskNumber(const std::string& caption, double& value) {
         (void)caption, (void)value;
+        return false;
+    }
+    // Several numbers in one dialog titled `caption`; false when cancelled.
+    virtual bool AskNumbers(const std::string& caption, std::vector<rgNumberField>& fields) {
+        (void)caption, (void)fields;
+        return false;
+    }
+    // One item of a list (`index`: the proposal and the answer); false when
+    // cancelled.
+    virtual bool AskChoice(const std::string& caption, const std::string& label,
+                           const std::vector<std::string>& items, int& index) {
+        (void)caption, (void)label, (void)items, (void)index;
         return false;
     }
 };

@@ -10,7 +10,7 @@
 struct rgCommand {
     std::string id;         // "Edit.DuplicateObjects"
     std::string caption;    // the menu item's text, "Duplicate Objects"
-    std::string shortcut;   // "Ctrl+Del"; empty for none
+    std::string shortcut;   // "Ctrl+Del"; empty for none; several apart by "|"
     std::string undoLabel;  // the undo step it records; empty for none
     std::function<void()> run;
     std::function<bool()> enabled;  // null: always enabled

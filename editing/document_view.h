@@ -10,6 +10,9 @@ public:
     virtual void SetUndoItem(bool enabled, const std::string& caption) {
         (void)enabled, (void)caption;
     }
+    virtual void SetRedoItem(bool enabled, const std::string& caption) {
+        (void)enabled, (void)caption;
+    }
     virtual void SetTitle(const std::string& title) { (void)title; }
     virtual void RedrawViewports() {}
 };

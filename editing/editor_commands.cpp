@@ -10,6 +10,7 @@
 #include "editing/skin_commands.h"
 #include "editing/tool_manager.h"
 #include "editing/tool_table.h"
+#include "editing/weight_commands.h"
 
 namespace {
 
@@ -42,6 +43,8 @@ void RegisterEditingCommands(rgEditor& e) {
            "Delete Keyframe", [&e] { DeleteKeyframe(e, true); }, animating, nullptr});
     c.Add({"Edit.Undo", "Can't Undo", "Ctrl+Z", "", [&e] { e.Undo(); },
            [&e] { return e.undo.HasSteps(); }, nullptr});
+    c.Add({"Edit.Redo", "Can't Redo", "Ctrl+Shift+Z|Ctrl+Y", "", [&e] { e.Redo(); },
+           [&e] { return e.undo.HasRedo(); }, nullptr});
     c.Add({"Edit.DuplicateObjects", "Duplicate Objects", "", "Duplicate Objects",
            [&e] { DuplicateObjects(e); }, nullptr, nullptr});
     c.Add({"Edit.MirrorObjects", "Mirror Objects", "", "Mirror Objects",
@@ -115,4 +118,5 @@ void RegisterEditingCommands(rgEditor& e) {
     c.Add({"Skeleton.AutoOrientJoints", "Auto Orient Joints", "", "Auto Orient Joints",
            [&e] { AutoOrientJoints(e); }, nullptr, nullptr});
     AddTools(e);
+    RegisterWeightCommands(e);
 }

@@ -39,7 +39,8 @@ void TreeMouseUp(rgEditor& editor, rgBone* rowJoint) {
             tools.objectProp().ShowProperties();
             break;
         case rgToolButton::EditVertexAssign:
-            tools.vertexAssign().TreeSelectionChanged();
+        case rgToolButton::EditPaintWeights:
+            tools.TreeSelectionChanged();
             break;
         default:
             break;

@@ -31,6 +31,10 @@ void rgEditor::ShowUndoItem() {
         view_->SetUndoItem(true, "&Undo: " + undo.TopLabel());
     else
         view_->SetUndoItem(false, "Can't Undo");
+    if (undo.HasRedo())
+        view_->SetRedoItem(true, "&Redo: " + undo.RedoLabel());
+    else
+        view_->SetRedoItem(false, "Can't Redo");
 }
 
 void rgEditor::MarkModified() {
@@ -42,22 +46,43 @@ void rgEditor::PushUndo(const std::string& label) {
     undo.Push(label, *scene_, context.state.maxUndoLevels);
     // Named after the step even when a limit of 0 kept nothing.
     view_->SetUndoItem(true, "&Undo: " + label.substr(0, rgUndo::kMaxLabel));
+    view_->SetRedoItem(false, "Can't Redo");
     MarkModified();
+}
+
+void rgEditor::ExchangeScene(std::unique_ptr<rgScene>& next) {
+    scene_->SaveTreeExpansion();
+    {
+        rgTreeChangeGuard guard(context);
+        // The scene object stays; its hierarchy is exchanged with the other's,
+        // and scripts lose their handles into the one put aside, as they
+        // would if it were deleted.
+        scene_->SwapContents(*next);
+        next->EndScriptHandles();
+    }
+    context.toolReferences().ReactivateSceneTools();
+    scene_->RebuildTree();
+    scene_->RestoreTreeExpansion();
 }
 
 void rgEditor::Undo() {
     if (undo.HasSteps()) {
-        scene_->SaveTreeExpansion();
-        {
-            rgTreeChangeGuard guard(context);
-            // The scene object stays; its hierarchy is exchanged with the copy's
-            // and the old one goes with the copy.
-            std::unique_ptr<rgScene> restored = undo.Restore();
-            scene_->SwapContents(*restored);
-        }
-        context.toolReferences().ReactivateSceneTools();
-        scene_->RebuildTree();
-        scene_->RestoreTreeExpansion();
+        const std::string label = undo.TopLabel();
+        std::unique_ptr<rgScene> scene = undo.Restore();
+        ExchangeScene(scene);
+        undo.PushRedo(label, std::move(scene));
+    }
+    ShowUndoItem();
+    view_->RedrawViewports();
+}
+
+void rgEditor::Redo() {
+    if (undo.HasRedo()) {
+        std::string label;
+        std::unique_ptr<rgScene> scene = undo.TakeRedo(label);
+        ExchangeScene(scene);
+        undo.PushTaken(label, std::move(scene), context.state.maxUndoLevels);
+        MarkModified();
     }
     ShowUndoItem();
     view_->RedrawViewports();

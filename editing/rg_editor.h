@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editing/command_dialogs.h"
 #include "editing/command_registry.h"
@@ -10,6 +11,7 @@
 #include "editing/tool_options.h"
 #include "scene/rg_scene.h"
 #include "scene/scene_context.h"
+#include "skinning/vertex_weights.h"
 
 // The editor as the engine knows it: the editor-wide context (state, joint
 // counter, links to the user interface), the current scene and the undo
@@ -30,6 +32,9 @@ public:
     rgToolOptions toolOptions;
     // Every command of the menus, tool bar and shortcuts, by id.
     rgCommandRegistry commands;
+    // What "Copy Weights" took: joints and their shares.
+    std::vector<rgInfluence> copiedWeights;
+    bool hasCopiedWeights = false;
 
     rgState& state() { return context.state; }
     rgScene& scene() { return *scene_; }
@@ -46,8 +51,12 @@ public:
 
     // Records an undo step before an edit and marks the document modified.
     void PushUndo(const std::string& label);
-    // Makes the newest step's scene current; does not clear `modified`.
+    // Makes the newest step's scene current; does not clear `modified`. The
+    // scene it replaces waits for Redo.
     void Undo();
+    // Brings back the scene the newest undo replaced (the step returns to
+    // the undo list) and marks the document modified; nothing without one.
+    void Redo();
     // Removes the newest step when it turned out to change nothing (the
     // scene is left as it is).
     void DropNewestUndo();
@@ -57,6 +66,9 @@ public:
 
 private:
     void ShowUndoItem();
+    // Makes `next` the current scene; the scene it replaces, its script
+    // handles ended, is handed back in `next`.
+    void ExchangeScene(std::unique_ptr<rgScene>& next);
 
     std::unique_ptr<rgScene> scene_;
     std::unique_ptr<rgToolManager> tools_;

@@ -6,6 +6,7 @@
 #include "scene/rg_mesh.h"
 #include "scene/rg_scene.h"
 #include "skinning/vertex_assignment.h"
+#include "skinning/weight_locks.h"
 
 rgVertexAssign::rgVertexAssign(rgToolManager& owner) : rgSelect(owner) {}
 
@@ -180,7 +181,7 @@ void rgVertexAssign::SelectUnassigned() {
 
 void rgVertexAssign::Normalize() {
     editor().PushUndo("Normalize Weights");
-    NormalizeAllWeights(scene());
+    NormalizeAllWeights(scene(), rgWeightLocks::Of(scene()));
     owner().RedrawViewports();
 }
 

@@ -38,6 +38,8 @@ public:
 
     // The keyframer's joint tree changed the joint selection.
     void TreeSelectionChanged();
+    // The weight view shows the current joint again (its lock changed).
+    void ShowCurrentJoint() { Refresh(); }
 
     // The "Assign" and "Weight" operations.
     void Assign();
@@ -50,11 +52,14 @@ public:
     // The current joint: a selected joint of the scene, or null.
     rgBone* CurrentJoint();
 
-private:
+protected:
     // The release's rules for the joints hit, in walk order.
     void ApplyJointRules(const std::vector<rgBone*>& hits);
     void TakeCurrentFromSelection();
+    // Parent marks, the joint tree and the weight view follow the current
+    // joint; the viewports redraw.
     void Refresh();
 
+private:
     rgBone* current_ = nullptr;
 };

@@ -17,6 +17,7 @@ enum class rgToolButton : int {
     AnimateTranslate,      // Animate_TranslateBtn
     AnimateRotate,         // Animate_RotateBtn
     AnimateIK,             // Animate_IKBtn
+    EditPaintWeights,      // Edit_PaintWeightsBtn (shown beside Edit_EditBoneBtn)
     Count
 };
 
@@ -34,6 +35,7 @@ enum rgToolPage : unsigned {
     kPageHierarchy = 1u << 7,
     kPageGeneral = 1u << 8,
     kPageJoint = 1u << 9,
+    kPagePaint = 1u << 10,
 };
 
 // The coordinate-system selector of the main window.

@@ -1,5 +1,7 @@
 #include "editing/tool_manager.h"
 
+#include <algorithm>
+
 #include "editing/animation_control.h"
 #include "editing/rg_bone_create.h"
 #include "editing/rg_bone_rotate.h"
@@ -13,6 +15,7 @@
 #include "editing/rg_select.h"
 #include "editing/rg_translate.h"
 #include "editing/rg_vertex_assign.h"
+#include "editing/rg_weight_paint.h"
 #include "editing/tool_table.h"
 #include "scene/rg_scene.h"
 
@@ -29,7 +32,7 @@ bool IsButton(rgToolButton button) {
 // The tools that hold nodes of the scene and take them afresh after undo.
 constexpr rgToolButton kSceneHoldingTools[] = {
     rgToolButton::EditCreateBone, rgToolButton::EditVertexAssign, rgToolButton::AnimateIK,
-    rgToolButton::EditObjectProperties};
+    rgToolButton::EditObjectProperties, rgToolButton::EditPaintWeights};
 
 template <typename Stack, typename Handler>
 void Push(Stack& stack, Handler& current, const Handler& handler) {
@@ -58,7 +61,8 @@ rgToolManager::rgToolManager(rgEditor& editor)
       objectProp_(std::make_unique<rgObjectProp>(*this)),
       boneTranslate_(std::make_unique<rgBoneTranslate>(*this)),
       boneRotate_(std::make_unique<rgBoneRotate>(*this)),
-      ikMove_(std::make_unique<rgIKMove>(*this)) {}
+      ikMove_(std::make_unique<rgIKMove>(*this)),
+      weightPaint_(std::make_unique<rgWeightPaint>(*this)) {}
 
 rgToolManager::~rgToolManager() = default;
 
@@ -87,6 +91,8 @@ rgSelect* rgToolManager::ToolOf(rgToolButton button) const {
             return boneRotate_.get();
         case rgToolButton::AnimateIK:
             return ikMove_.get();
+        case rgToolButton::EditPaintWeights:
+            return weightPaint_.get();
         default:
             return nullptr;
     }
@@ -148,6 +154,7 @@ void rgToolManager::Activate(rgToolButton button) {
     PushMouseUp(handlers.mouseUp);
     PushMouseMove(handlers.mouseMove);
     view_->ShowVertices(button == rgToolButton::EditVertexAssign);
+    view_->ShowWeightColours(IsWeightTool(button));
     editor_.state().showHandles = spec.handles;
     RedrawViewports();
     view_->SetToolStatusText(spec.statusText);
@@ -163,6 +170,7 @@ void rgToolManager::Deactivate(rgToolButton button) {
     if (spec.clearStatus) view_->SetToolStatusText("");
     if (rgSelect* tool = ToolOf(button)) tool->Deactivate();
     view_->ShowVertices(false);
+    view_->ShowWeightColours(false);
 }
 
 void rgToolManager::ShowPages(unsigned pages) {
@@ -281,10 +289,33 @@ void rgToolManager::RedrawViewports() {
     editor_.view().RedrawViewports();
 }
 
-std::array<rgSelect*, 11> rgToolManager::AllTools() const {
+std::array<rgSelect*, 12> rgToolManager::AllTools() const {
     return {select_.get(),        translate_.get(),  rotate_.get(),       scale_.get(),
             boneCreate_.get(),    nodeAttach_.get(), vertexAssign_.get(), objectProp_.get(),
-            boneTranslate_.get(), boneRotate_.get(), ikMove_.get()};
+            boneTranslate_.get(), boneRotate_.get(), ikMove_.get(),       weightPaint_.get()};
+}
+
+rgBone* rgToolManager::CurrentWeightJoint() const {
+    if (IsDown(rgToolButton::EditPaintWeights)) return weightPaint_->CurrentJoint();
+    if (IsDown(rgToolButton::EditVertexAssign)) return vertexAssign_->CurrentJoint();
+    return nullptr;
+}
+
+void rgToolManager::RefreshWeightTool() {
+    if (IsDown(rgToolButton::EditPaintWeights)) weightPaint_->ShowCurrentJoint();
+    if (IsDown(rgToolButton::EditVertexAssign)) vertexAssign_->ShowCurrentJoint();
+}
+
+void rgToolManager::ScaleBrush(float factor) {
+    rgToolOptions& o = editor_.toolOptions;
+    o.brushRadius = std::clamp(o.brushRadius * factor, rgToolOptions::kMinBrushRadius,
+                               rgToolOptions::kMaxBrushRadius);
+    view_->ShowBrushSettings();
+}
+
+void rgToolManager::TreeSelectionChanged() {
+    if (IsDown(rgToolButton::EditPaintWeights)) weightPaint_->TreeSelectionChanged();
+    if (IsDown(rgToolButton::EditVertexAssign)) vertexAssign_->TreeSelectionChanged();
 }
 
 void rgToolManager::ForgetNode(rgSceneNode* node) {

@@ -23,6 +23,8 @@ class rgSceneNode;
 class rgBoneTranslate;
 class rgBoneRotate;
 class rgIKMove;
+class rgWeightPaint;
+class rgBone;
 
 // Exactly one tool receives the mouse events of all viewports. The manager
 // owns one object of every tool for the editor's life, keeps which tool
@@ -55,6 +57,7 @@ public:
     rgBoneTranslate& boneTranslate() const { return *boneTranslate_; }
     rgBoneRotate& boneRotate() const { return *boneRotate_; }
     rgIKMove& ikMove() const { return *ikMove_; }
+    rgWeightPaint& weightPaint() const { return *weightPaint_; }
 
     bool IsDown(rgToolButton button) const;
     // The button that is down, or None.
@@ -92,6 +95,15 @@ public:
     void RotateSelection(float x, float y, float z);
     void ScaleSelection(float x, float y, float z);
 
+    // The current joint of the weight tool that is on; null when none is.
+    rgBone* CurrentWeightJoint() const;
+    // The weight tool that is on shows its current joint afresh.
+    void RefreshWeightTool();
+    // The brush radius times `factor`, within its limits; the Paint page follows.
+    void ScaleBrush(float factor);
+    // The keyframer's joint tree changed the joint selection.
+    void TreeSelectionChanged();
+
     // Tool Options pages visible now (rgToolPage bits; "Select" always).
     unsigned VisiblePages() const { return pages_; }
 
@@ -125,7 +137,7 @@ private:
     void ShowPages(unsigned pages);
     void HidePages(unsigned pages);
     void InstallHandlers();
-    std::array<rgSelect*, 11> AllTools() const;
+    std::array<rgSelect*, 12> AllTools() const;
 
     rgEditor& editor_;
     rgToolView noView_;
@@ -141,6 +153,7 @@ private:
     std::unique_ptr<rgBoneTranslate> boneTranslate_;
     std::unique_ptr<rgBoneRotate> boneRotate_;
     std::unique_ptr<rgIKMove> ikMove_;
+    std::unique_ptr<rgWeightPaint> weightPaint_;
     std::array<bool, kToolButtonCount> down_{};
     unsigned pages_ = kPageSelect;
     rgToolHandlers current_;

@@ -3,6 +3,9 @@
 const char* const kSelectStatusText =
     "Drag to frame-select, hold CTRL to add to current selection, ALT to delete from selection, "
     "SHIFT to lock selection";
+const char* const kPaintStatusText =
+    "Drag to paint the current joint's weight, CTRL+click a joint to make it current, [ and ] "
+    "change the brush size";
 const char* const kTransformStatusText =
     "Hold CTRL to add to current selection, ALT to delete from selection, SHIFT to lock selection";
 
@@ -39,9 +42,23 @@ const rgToolSpec kTools[kToolButtonCount] = {
      kTransformStatusText, kPageRotate, true, true},
     {rgToolButton::AnimateIK, "Animate_IKBtn", "IK tool, right-click for options", 1,
      "Hold SHIFT to lock selection", kPageIK, true, true},
+    {rgToolButton::EditPaintWeights, "Edit_PaintWeightsBtn",
+     "Paint Weights: paint the current joint's weights, right click for options", 0,
+     kPaintStatusText, kPagePaint | kPageWeight, false, true},
 };
 
 }  // namespace
+
+const rgToolButton kToolPanelOrder[kToolButtonCount] = {
+    rgToolButton::EditSelect,         rgToolButton::EditTranslate,    rgToolButton::EditRotate,
+    rgToolButton::EditScale,          rgToolButton::EditCreateBone,   rgToolButton::EditVertexAssign,
+    rgToolButton::EditPaintWeights,   rgToolButton::EditObjectProperties,
+    rgToolButton::AttachJoints,       rgToolButton::AnimateSelect,    rgToolButton::AnimateTranslate,
+    rgToolButton::AnimateRotate,      rgToolButton::AnimateIK};
+
+bool IsWeightTool(rgToolButton button) {
+    return button == rgToolButton::EditVertexAssign || button == rgToolButton::EditPaintWeights;
+}
 
 const rgToolSpec* ToolSpec(rgToolButton button) {
     const int i = static_cast<int>(button);

@@ -16,7 +16,13 @@ struct rgToolSpec {
 
 // The row of a button; null for rgToolButton::None.
 const rgToolSpec* ToolSpec(rgToolButton button);
+// The buttons in the order their panels show them.
+extern const rgToolButton kToolPanelOrder[kToolButtonCount];
+// Whether the button's tool is a weight tool (the weight view is on and the
+// "Weights" menu shows while it is down).
+bool IsWeightTool(rgToolButton button);
 
 // The usage texts of the tool table.
 extern const char* const kSelectStatusText;
+extern const char* const kPaintStatusText;
 extern const char* const kTransformStatusText;

@@ -29,6 +29,10 @@ public:
     // The vertex dots show each vertex's weight for the joint (-1: none),
     // divided by the vertex's weight sum when `normalized`.
     virtual void ShowWeights(int jointId, bool normalized) { (void)jointId, (void)normalized; }
+    // Viewports draw meshes in the weight view's heat colours (a weight tool is on).
+    virtual void ShowWeightColours(bool on) { (void)on; }
+    // The Paint page shows the brush settings afresh (the radius changed).
+    virtual void ShowBrushSettings() {}
     // The "General" and "Joint" pages show these properties.
     virtual void ShowObjectProperties(const rgObjectProperties& properties) { (void)properties; }
     // Panels and menus of an edit level.

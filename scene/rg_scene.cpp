@@ -123,6 +123,16 @@ std::unique_ptr<rgScene> rgScene::Copy() {
     return copy;
 }
 
+void rgScene::EndScriptHandles() {
+    context_.ObjectDestroyed(root_.get());
+    ForEach([&](rgSceneNode* node) {
+        context_.ObjectDestroyed(node);
+        if (const rgMesh* mesh = ToMesh(node)) context_.ObjectDestroyed(&mesh->Vertices());
+        if (const rgBone* joint = ToBone(node))
+            for (int i = 0; i < joint->GetKeyCount(); ++i) context_.ObjectDestroyed(joint->GetKey(i));
+    });
+}
+
 void rgScene::Adopt(rgSceneNode* node, rgScene* scene) {
     node->scene_ = scene;
     for (rgSceneNode* child : node->Children()) Adopt(child, scene);

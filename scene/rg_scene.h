@@ -61,6 +61,9 @@ public:
     // Exchanges the hierarchies (and clips) of two scenes (undo makes a copy current
     // this way, so the scene object scripts hold stays valid).
     void SwapContents(rgScene& other);
+    // Every handle scripts hold to a node, vertex or key of this scene ends,
+    // as if the scene were deleted (undo and redo put scenes aside this way).
+    void EndScriptHandles();
     // Deep copy: same context, keys and joint numbers kept, no tree items.
     std::unique_ptr<rgScene> Copy();
     // Updates every node's matrices from the root.

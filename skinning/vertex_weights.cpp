@@ -98,6 +98,8 @@ bool SetVertexWeights(rgVertex& v, std::span<rgInfluence> target, const rgWeight
     double total = 0.0;
     for (size_t i = 0; i < taken; ++i) total += target[i].weight;
     const double room = 1.0 - lockedSum;
+    // Locked joints alone would have to grow to a sum of 1: keep the vertex.
+    if (lockedSum > 0.0 && room > 1e-6 && !(total > 0.0)) return false;
     if (room > 0.0 && total > 0.0) {
         // A joint already in the vertex stays in its slot; new ones take the
         // first free slots.
@@ -232,7 +234,7 @@ bool PruneVertex(rgVertex& v, float threshold, const rgWeightLocks& locks) {
             dropped = true;
     }
     if (!dropped) return false;
-    if (n == 0 && lockedCount == 0) target[n++] = shares[strongest];
+    if (n == 0 && strongest >= 0) target[n++] = shares[strongest];
     return SetVertexWeights(v, std::span<rgInfluence>(target, n), locks);
 }
 

@@ -34,7 +34,9 @@ int VertexShares(const rgVertex& v, rgInfluence out[rgVertex::kInfluences]);
 // negative ids and of weights not above 0 are ignored; repeated joints are
 // added up). The locked joints keep their shares; the strongest target
 // joints take the slots left and share what the locked joints leave, in the
-// target's proportions. Joints already in the vertex keep their slots.
+// target's proportions. Joints already in the vertex keep their slots. A
+// target with nothing for the unlocked joints while locked ones leave room
+// would make the locked shares grow: the vertex is then left as it is.
 // `target` is reordered. True when the vertex changed.
 bool SetVertexWeights(rgVertex& v, std::span<rgInfluence> target, const rgWeightLocks& locks);
 
@@ -54,12 +56,13 @@ bool PaintVertex(rgVertex& v, int32_t joint, float share, const rgWeightLocks& l
 // At most `n` influences: the (n+1)th largest unlocked share is taken from
 // the n - (locked joints) strongest before the rest is dropped, so weights
 // fade out instead of jumping (when that leaves nothing, because of ties,
-// the strongest keep their shares as they are). True when the vertex changed.
+// the strongest keep their shares as they are). A vertex whose locked
+// joints alone reach `n` while they share it with others is left as it is.
+// True when the vertex changed.
 bool LimitVertex(rgVertex& v, int n, const rgWeightLocks& locks);
 
 // Drops unlocked influences whose share is below `threshold`; the strongest
-// unlocked one stays when all would go and no locked joint is left. True
-// when the vertex changed.
+// unlocked one stays when all would go. True when the vertex changed.
 bool PruneVertex(rgVertex& v, float threshold, const rgWeightLocks& locks);
 
 // The share of `from` goes to `to` (which enters the vertex in its slot).

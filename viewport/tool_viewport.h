@@ -30,6 +30,9 @@ public:
     // Shows the dotted attachment line between two client pixels over the
     // next frame only, in the same way.
     virtual void ShowOverlayLine(int x1, int y1, int x2, int y2) = 0;
+    // Shows the weight brush's circle around a client pixel until the
+    // pointer moves again or leaves the viewport.
+    virtual void ShowBrushCircle(int x, int y, int radius) { (void)x, (void)y, (void)radius; }
 };
 
 // The active tool's mouse handling, installed into every viewport window by

@@ -34,6 +34,7 @@ public:
     void ShowOverlayLine(int x1, int y1, int x2, int y2) override {
         lines.push_back({x1, y1, x2, y2});
     }
+    void ShowBrushCircle(int x, int y, int radius) override { brushes.push_back({x, y, radius, 0}); }
     rgPixel PixelOf(const vector3& p) const {
         rgPixel px;
         rgWindowlessViewport::PixelOf(p, px.x, px.y);
@@ -47,6 +48,7 @@ public:
     int redraws = 0;
     std::vector<Rect> frames;
     std::vector<Rect> lines;
+    std::vector<Rect> brushes;  // x, y, radius
 };
 
 // The main window as the tool manager sees it, recording what it is told.
@@ -66,6 +68,9 @@ public:
     void ReleaseNavigationButtons() override { ++navReleases; }
     bool HasActiveViewport() const override { return activeViewport; }
     void ShowVertices(bool show) override { vertices = show; }
+    void ShowWeights(int jointId, bool) override { weightJoint = jointId; }
+    void ShowWeightColours(bool on) override { weightColours = on; }
+    void ShowBrushSettings() override { ++brushShown; }
     void ShowEditLevel(int level) override { shownLevel = level; }
 
     rgToolHandlers handlers;
@@ -77,6 +82,9 @@ public:
     int navReleases = 0;
     bool activeViewport = true;
     bool vertices = false;
+    int weightJoint = -1;
+    bool weightColours = false;
+    int brushShown = 0;
     int shownLevel = 0;
 };
 

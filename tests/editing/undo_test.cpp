@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,12 +17,24 @@ public:
         undoEnabled = enabled;
         undoCaption = caption;
     }
+    void SetRedoItem(bool enabled, const std::string& caption) override {
+        redoEnabled = enabled;
+        redoCaption = caption;
+    }
+    bool redoEnabled = false;
+    std::string redoCaption = "Can't Redo";
     void SetTitle(const std::string& t) override { title = t; }
     void RedrawViewports() override { ++redraws; }
     bool undoEnabled = false;
     std::string undoCaption = "Can't Undo";
     std::string title;
     int redraws = 0;
+};
+
+class DestroyedObjects : public rgObjectWatcher {
+public:
+    void ObjectDestroyed(const void* object) override { gone.insert(object); }
+    std::set<const void*> gone;
 };
 
 class ReactivationCounter : public rgToolReferences {
@@ -194,6 +207,95 @@ TEST_F(UndoTest, ClearUndoEmptiesTheStack) {
     EXPECT_FALSE(editor.undo.HasSteps());
     EXPECT_FALSE(view.undoEnabled);
     EXPECT_EQ(view.undoCaption, "Can't Undo");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoTest, RedoBringsBackWhatUndoTookAwayUnderTheStepsName) {
+    AddJoint(1);
+    editor.PushUndo("Move A");
+    FirstJoint()->GetLocalMatrix().translate(1, 0, 0);  // x = 2
+    editor.PushUndo("Move B");
+    FirstJoint()->GetLocalMatrix().translate(1, 0, 0);  // x = 3
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(FirstJoint()->GetLocalMatrix().pos_component().x, 1.0f);
+    EXPECT_EQ(view.redoCaption, "&Redo: Move A");
+    editor.state().modified = false;
+    const int reactivations = tools.reactivations;
+    editor.Redo();
+    EXPECT_EQ(FirstJoint()->GetLocalMatrix().pos_component().x, 2.0f);
+    EXPECT_EQ(view.undoCaption, "&Undo: Move A");
+    EXPECT_EQ(view.redoCaption, "&Redo: Move B");
+    EXPECT_TRUE(editor.state().modified);
+    EXPECT_EQ(tools.reactivations, reactivations + 1);
+    editor.Redo();
+    EXPECT_EQ(FirstJoint()->GetLocalMatrix().pos_component().x, 3.0f);
+    EXPECT_FALSE(view.redoEnabled);
+    EXPECT_EQ(view.redoCaption, "Can't Redo");
+    editor.Redo();  // nothing left: nothing changes
+    EXPECT_EQ(FirstJoint()->GetLocalMatrix().pos_component().x, 3.0f);
+    editor.Undo();  // and the steps go round again
+    EXPECT_EQ(FirstJoint()->GetLocalMatrix().pos_component().x, 2.0f);
+}
+
+TEST_F(UndoTest, ANewStepClearsRedoButAStepThatChangedNothingDoesNot) {
+    AddJoint(1);
+    editor.PushUndo("Move");
+    FirstJoint()->GetLocalMatrix().translate(1, 0, 0);
+    editor.Undo();
+    editor.PushUndo("Change Selection");  // a click that selected nothing new
+    editor.DropNewestUndo();
+    EXPECT_TRUE(editor.undo.HasRedo());
+    EXPECT_EQ(view.redoCaption, "&Redo: Move");
+    editor.PushUndo("Rotate");
+    EXPECT_FALSE(editor.undo.HasRedo());
+    EXPECT_EQ(view.redoCaption, "Can't Redo");
+    editor.Redo();
+    EXPECT_EQ(FirstJoint()->GetLocalMatrix().pos_component().x, 1.0f);
+}
+
+TEST_F(UndoTest, TheLimitCountsUndoStepsOnly) {
+    editor.state().maxUndoLevels = 2;
+    AddJoint(0);
+    for (const char* label : {"A", "B", "C"}) {
+        editor.PushUndo(label);
+        FirstJoint()->GetLocalMatrix().translate(1, 0, 0);
+    }
+    editor.Undo();
+    editor.Undo();
+    EXPECT_EQ(editor.undo.Count(), 0);
+    EXPECT_EQ(editor.undo.RedoCount(), 2);
+    editor.Redo();
+    editor.Redo();
+    EXPECT_EQ(editor.undo.Count(), 2);
+    EXPECT_EQ(FirstJoint()->GetLocalMatrix().pos_component().x, 3.0f);
+    editor.ClearUndo();
+    EXPECT_FALSE(editor.undo.HasRedo());
+}
+
+TEST_F(UndoTest, ScenesPutAsideByUndoAndRedoEndTheirHandles) {
+    DestroyedObjects watcher;
+    editor.context.SetObjectWatcher(&watcher);
+    AddJoint(0);
+    rgMesh* mesh = editor.scene().CreateMesh();
+    editor.scene().GetRootNode()->AttachChild(mesh);
+    FirstJoint()->SetKey(1, matrix44());
+    editor.PushUndo("Key");
+    const void* joint = FirstJoint();
+    const void* key = FirstJoint()->GetKey(0);
+    const void* vertices = &mesh->Vertices();
+    editor.Undo();
+    EXPECT_TRUE(watcher.gone.count(joint));
+    EXPECT_TRUE(watcher.gone.count(key));
+    EXPECT_TRUE(watcher.gone.count(vertices));
+    const void* restored = FirstJoint();
+    EXPECT_FALSE(watcher.gone.count(restored));
+    editor.Redo();
+    EXPECT_TRUE(watcher.gone.count(restored));
+    editor.context.SetObjectWatcher(nullptr);
 }
 
 }  // namespace
