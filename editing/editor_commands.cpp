@@ -108,9 +108,7 @@ void RegisterEditingCommands(rgEditor& e) {
                    return;
                }
                // Never silent about what the bind left undone.
-               std::string report = ReportBind(e.scene()).Text();
-               if (!error.empty()) report = report.empty() ? error : error + "; " + report;
-               if (!report.empty()) e.context.messages().ShowStatus("Bind Skin: " + report);
+               ReportBindSkin(e, error);
            },
            nullptr, nullptr});
     c.Add({"Skeleton.DetachSkin", "Detach Skin", "", "Detach Skin", [&e] { DetachSkin(e); },

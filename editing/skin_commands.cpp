@@ -37,6 +37,17 @@ bool BindSkinGeodesic(rgEditor& editor, const rgGeodesicBindSettings& settings, 
     return true;
 }
 
+rgBindReport ReportBindSkin(rgEditor& editor, const std::string& extra) {
+    const rgBindReport report = ReportBind(editor.scene());
+    std::string text = report.Text();
+    if (!extra.empty()) text = text.empty() ? extra : extra + "; " + text;
+    if (!text.empty()) {
+        editor.context.messages().ShowStatus("Bind Skin: " + text);
+        editor.context.messages().ShowNote("Bind Skin: " + text);
+    }
+    return report;
+}
+
 void DetachSkin(rgEditor& editor) {
     editor.PushUndo("Detach Skin");
     DetachSkin(editor.scene());

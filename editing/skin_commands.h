@@ -21,6 +21,11 @@ bool BindSkinGeodesic(rgEditor& editor, const rgGeodesicBindSettings& settings, 
                       size_t* fallback = nullptr,
                       const std::function<bool(float)>& progress = {});
 
+// Says what the bind left undone (vertices bound to no joint, joints without
+// weight), with `extra` first when not empty, in the status bar and as a
+// note (the console; standard error without a window). Answers the report.
+rgBindReport ReportBindSkin(rgEditor& editor, const std::string& extra = {});
+
 // "Detach Skin": records the undo step "Detach Skin", removes every
 // influence of every vertex and redraws.
 void DetachSkin(rgEditor& editor);

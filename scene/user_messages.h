@@ -11,4 +11,7 @@ public:
     // A short report of what a command did, where the user looks without
     // being stopped (the editor's status bar). Runs without a window keep quiet.
     virtual void ShowStatus(const std::string& text) { (void)text; }
+    // A line for the record (the editor's console). Runs without a window
+    // print it to standard error.
+    virtual void ShowNote(const std::string& text);
 };

@@ -25,8 +25,8 @@ void AutoOrientJoints(lua_State* L) {
     AutoOrientJoints(Editor(L));
 }
 
-void BindSkin(lua_State* L, bool rigid, int jointsPerVertex, float falloffRadius,
-              float maxDistance) {
+int BindSkin(lua_State* L, bool rigid, int jointsPerVertex, float falloffRadius,
+             float maxDistance) {
     // Checked before anything with a destructor exists: the error leaves by longjmp.
     if (jointsPerVertex < 2 || jointsPerVertex > 4)
         luaL_error(L, "BindSkin: jointsPerVertex must be 2, 3 or 4");
@@ -36,7 +36,14 @@ void BindSkin(lua_State* L, bool rigid, int jointsPerVertex, float falloffRadius
     if (!(maxDistance >= rgBindSkinSettings::kMinDistance &&
           maxDistance <= rgBindSkinSettings::kMaxDistance))
         luaL_error(L, "BindSkin: maxDistance must be between 0.0001 and 10000");
-    BindSkin(Editor(L), rgBindSkinSettings{rigid, jointsPerVertex, falloffRadius, maxDistance});
+    rgEditor& editor = Editor(L);
+    rgBindSkinSettings settings;
+    settings.rigid = rigid;
+    settings.jointsPerVertex = jointsPerVertex;
+    settings.falloffRadius = falloffRadius;
+    settings.maxDistance = maxDistance;
+    BindSkin(editor, settings);
+    return static_cast<int>(ReportBindSkin(editor).unboundVertices);
 }
 
 int BindSkinGeodesic(lua_State* L, int jointsPerVertex, int resolution, float falloff) {
@@ -54,6 +61,12 @@ int BindSkinGeodesic(lua_State* L, int jointsPerVertex, int resolution, float fa
         std::string error;
         if (!BindSkinGeodesic(Editor(L), {resolution, falloff, jointsPerVertex}, &error, &fallback))
             std::snprintf(message, sizeof message, "BindSkinGeodesic: %s", error.c_str());
+        else
+            ReportBindSkin(Editor(L),
+                           fallback ? std::to_string(fallback) +
+                                          " vertices no joint reached through the body were "
+                                          "bound by straight-line distance"
+                                    : std::string());
     }
     if (message[0]) luaL_error(L, "%s", message);
     return static_cast<int>(fallback);

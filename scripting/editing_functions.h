@@ -10,9 +10,11 @@ void DetachJoints(lua_State* L);
 // "Auto Orient Joints" on the current selection.
 void AutoOrientJoints(lua_State* L);
 // "Bind Skin" with the dialog's settings; an argument out of the dialog's
-// range raises a Lua error naming it and changes nothing.
-void BindSkin(lua_State* L, bool rigid, int jointsPerVertex, float falloffRadius,
-              float maxDistance);
+// range raises a Lua error naming it and changes nothing. Answers how many
+// vertices the bind left bound to no joint (reported on the console, or
+// standard error in a batch run, with the joints that got no weight).
+int BindSkin(lua_State* L, bool rigid, int jointsPerVertex, float falloffRadius,
+             float maxDistance);
 // BindSkinGeodesic(jointsPerVertex [, resolution [, falloff]]): the number
 // of vertices bound by straight-line distance because no joint reached them.
 int BindSkinGeodesic(lua_State* L, int jointsPerVertex, int resolution, float falloff);

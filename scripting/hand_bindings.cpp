@@ -12,6 +12,7 @@
 #include "editing/rg_editor.h"
 #include "scripting/bulk_functions.h"
 #include "scripting/clip_functions.h"
+#include "scripting/weight_functions.h"
 #include "scripting/file_functions.h"
 #include "scripting/packed_mesh_functions.h"
 #include "scripting/script_bindings.h"
@@ -332,4 +333,5 @@ void OpenScriptBindings(lua_State* L) {
     OpenBulkFunctions(L);
     OpenPackedMeshFunctions(L);
     OpenClipFunctions(L);
+    OpenWeightFunctions(L);
 }

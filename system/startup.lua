@@ -67,6 +67,14 @@ function F.joint(index, id, offset, ikEnd, ikWeight, limits)
   j:SetZConstraints(limits[7], limits[8], limits[9])
 end
 
+-- Joints whose weights the weight tools leave alone.
+function F.locks(list)
+  for i = 1, table.getn(list) do
+    local n = nodes[list[i]]
+    if n and n:GetClassName() == "rgBone" then tobone(n):SetWeightLocked(true) end
+  end
+end
+
 -- Selection and visibility, given once the whole hierarchy exists: hiding a
 -- node hides its subtree, so flags are applied parents first.
 function F.flags(list)
@@ -328,6 +336,14 @@ function writeScene(file)
         ym, num(y1), num(y2), zm, num(z1), num(z2) }, ",") .. "})\n")
     end
   end
+
+  -- Written only when a joint is locked, so other files stay as they were.
+  local locks = {}
+  for i = 1, table.getn(order) do
+    local n = order[i]
+    if n:GetClassName() == "rgBone" and tobone(n):IsWeightLocked() then locks[table.getn(locks) + 1] = i end
+  end
+  if table.getn(locks) > 0 then w:put("SceneFile.locks({" .. table.concat(locks, ",") .. "})\n") end
 
   local flags = {}
   for i = 1, table.getn(order) do

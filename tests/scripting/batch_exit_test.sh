@@ -36,6 +36,32 @@ printf 'print(ImportFile("%s"))\nprint(pcall(error, "handled"))\n' "$work/missin
 rc=$?
 [ "$rc" -eq 0 ] || fail "a script that handled every error exits $rc, expected 0"
 
+# A bind that leaves vertices unbound succeeds but says so on standard error.
+cat > "$work/bind.lua" <<'LUA'
+local scene = GetScene()
+local j = scene:CreateBone()
+scene:GetRootNode():AttachChild(j)
+local child = scene:CreateBone()
+local m = matrix44:new()
+m:translate(0, 1, 0)
+child:SetMatrix(m)
+j:AttachChild(child)
+local mesh = scene:CreateMesh()
+scene:GetRootNode():AttachChild(mesh)
+local v = rgVertex:new()
+v:set(0, 0, 0.5, 0, 0, 0, 1, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0)
+mesh:AddVertex(v, 0)
+v:set(0, 0, 500, 0, 0, 0, 1, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0)
+mesh:AddVertex(v, 0)
+print("unbound", BindSkin(0, 2, 1, 15))
+LUA
+"$kinemo" --batch "$work/bind.lua" >"$work/out" 2>"$work/err"
+rc=$?
+[ "$rc" -eq 0 ] || fail "a bind that leaves a vertex unbound exits $rc, expected 0"
+grep -q 'unbound	1' "$work/out" || fail "BindSkin does not answer the unbound count: $(cat "$work/out")"
+grep -q 'Bind Skin: 1 vertex is bound to no joint' "$work/err" ||
+    fail "the unbound vertex is not reported on standard error: $(cat "$work/err")"
+
 # os.exit ends the run at once with its status, through pcall and nested
 # calls; its status must be a byte.
 for case in "os.exit()|0" "os.exit(0)|0" "os.exit(7)|7" "pcall(os.exit, 5)|5" \
