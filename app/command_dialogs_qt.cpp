@@ -1,8 +1,11 @@
 #include "app/command_dialogs_qt.h"
 
+#include <QComboBox>
+
 #include <algorithm>
 
 #include "app/number_dialog.h"
+#include "app/numbers_form.h"
 #include "widgets/float_spin_edit.h"
 
 #include <QFileDialog>
@@ -119,6 +122,22 @@ bool TCommandDialogs::AskNumber(const std::string& caption, double& value) {
     dialog.FloatSpinEdit1->interpretText();
     value = dialog.FloatSpinEdit1->value();
     return true;
+}
+
+bool TCommandDialogs::AskNumbers(const std::string& caption, std::vector<rgNumberField>& fields) {
+    TNumbersForm dialog(&parent_, caption, fields);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const std::vector<double> values = dialog.Values();
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) fields[i].value = values[i];
+    return true;
+}
+
+bool TCommandDialogs::AskChoice(const std::string& caption, const std::string& label,
+                                const std::vector<std::string>& items, int& index) {
+    TChoiceForm dialog(&parent_, caption, label, items, index);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    index = dialog.ItemBox->currentIndex();
+    return index >= 0;
 }
 
 void TCommandDialogs::BeginWork(const std::string& caption) {

@@ -28,6 +28,9 @@ public:
     bool AskExportOptions(rgExportOptions& options) override;
     std::string AskScriptFile() override;
     bool AskNumber(const std::string& caption, double& value) override;
+    bool AskNumbers(const std::string& caption, std::vector<rgNumberField>& fields) override;
+    bool AskChoice(const std::string& caption, const std::string& label,
+                   const std::vector<std::string>& items, int& index) override;
     // A progress dialog with Cancel, kept responsive while the work runs.
     void BeginWork(const std::string& caption) override;
     bool Working(float share) override;

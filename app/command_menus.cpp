@@ -68,7 +68,12 @@ void TCommandMenus::RefreshAction(const std::string& id, QAction& action) {
         action.setText(text->second);
     else if (command)
         action.setText(QString::fromStdString(command->caption));
-    if (command) action.setShortcut(QKeySequence(QString::fromStdString(command->shortcut)));
+    if (command) {
+        QList<QKeySequence> keys;
+        for (const QString& key : QString::fromStdString(command->shortcut).split('|', Qt::SkipEmptyParts))
+            keys.append(QKeySequence(key));
+        action.setShortcuts(keys);
+    }
     action.setEnabled(registry_.IsEnabled(id));
     const bool tick = command && command->checked;
     action.setCheckable(tick);

@@ -95,6 +95,7 @@ int RunEditor(int argc, char** argv, rgImageDecoder* images) {
         rgScriptEnvironment scripting(editor, mainForm, console, scriptUi, programFolder);
         rgScriptContext& context = scripting.context();
         TEditorWindows windows(mainForm, editor, scripting.server(), console);
+        mainForm.Messages().onNote = [&](const std::string& text) { scripting.server().ConsoleWrite(text); };
         scriptUi.SetWindows(&windows);
         TRecentFilesStore recentStore;
         rgRecentFiles recent(&recentStore);
@@ -146,6 +147,7 @@ int RunEditor(int argc, char** argv, rgImageDecoder* images) {
             autosave.RemoveOwn();
         scriptUi.SetWindows(nullptr);
         editor.SetDialogs(nullptr);
+        mainForm.Messages().onNote = nullptr;
     }
 
     std::string error;

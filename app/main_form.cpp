@@ -93,6 +93,9 @@ TMainForm::~TMainForm() {
 void TMainForm::BuildMenus() {
     editor_.commands.Add({"File.Exit", "E&xit", "", "", [this] { close(); }, nullptr, nullptr});
     menus_ = new TMainMenus(*menuBar(), editor_);
+    // The brush keys work while their menu is hidden, as long as they are enabled.
+    for (const char* id : {"Weights.BrushSmaller", "Weights.BrushLarger"})
+        if (QAction* action = menus_->commands().Action(id)) addAction(action);
     windowsMenu_ = menus_->WindowsMenu;
     windowsMenu_->addAction("&New Viewport", this, &TMainForm::NewViewport1Click);
     windowsMenu_->addAction("&Arrange Viewports", this, &TMainForm::ArrangeViewports1Click);
@@ -173,6 +176,11 @@ bool TMainForm::event(QEvent* e) {
 
 void TMainForm::SetUndoItem(bool, const std::string& caption) {
     menus_->commands().SetText("Edit.Undo", QString::fromStdString(caption));
+    menus_->Refresh();
+}
+
+void TMainForm::SetRedoItem(bool, const std::string& caption) {
+    menus_->commands().SetText("Edit.Redo", QString::fromStdString(caption));
     menus_->Refresh();
 }
 
@@ -340,7 +348,19 @@ void TMainForm::ShowVertices(bool show) {
 void TMainForm::ShowWeights(int jointId, bool normalized) {
     weightView.jointId = jointId;
     weightView.normalized = normalized;
+    // The Paint page names the current joint and shows its lock.
+    if (toolWindows_) toolWindows_->ShowBrushSettings();
     RedrawAll();
+}
+
+void TMainForm::ShowWeightColours(bool on) {
+    weightView.heat = on;
+    menus_->ShowWeightTool(on);
+    RedrawAll();
+}
+
+void TMainForm::ShowBrushSettings() {
+    if (toolWindows_) toolWindows_->ShowBrushSettings();
 }
 
 void TMainForm::ShowEditLevel(int level) {

@@ -45,6 +45,7 @@ public:
 
     // rgDocumentView
     void SetUndoItem(bool enabled, const std::string& caption) override;
+    void SetRedoItem(bool enabled, const std::string& caption) override;
     void SetTitle(const std::string& title) override;
     void RedrawViewports() override { RedrawAll(); }
 
@@ -56,10 +57,15 @@ public:
     bool HasActiveViewport() const override { return active_ != nullptr; }
     void ShowVertices(bool show) override;
     void ShowWeights(int jointId, bool normalized) override;
+    void ShowWeightColours(bool on) override;
+    void ShowBrushSettings() override;
     void ShowEditLevel(int level) override;
     void ShowToolPages(unsigned pages) override;
     void ShowToolOptionsWindow() override;
     void ShowObjectProperties(const rgObjectProperties& properties) override;
+
+    // The engine's messages: boxes, the status bar, notes for the console.
+    TMessageBoxes& Messages() { return messages_; }
 
     // Shows the document name, with "*" once the document is modified.
     void UpdateTitle();

@@ -23,6 +23,8 @@ TMainMenus::TMainMenus(QMenuBar& bar, rgEditor& editor)
     ScriptsMenu = commands_.AddMenu("&Scripts", kScriptsMenu);
     MeshMenu = commands_.AddMenu("&Mesh", {});
     SkeletonMenu = commands_.AddMenu("S&keleton", kSkeletonMenu);
+    WeightsMenu = commands_.AddMenu("Wei&ghts", kWeightsMenu);
+    WeightsMenu->menuAction()->setVisible(false);
     Animation = new TAnimationMenu(bar, nullptr, editor);
     WindowsMenu = commands_.AddMenu("&Windows", kWindowsMenu);
     WindowsMenu->addSeparator();
@@ -60,6 +62,11 @@ void TMainMenus::ShowPluginCommands(const std::vector<rgPluginCommand>& commands
         connect(item, &QAction::triggered, this, [run, chunk] { run(chunk); });
         pluginItems_.push_back(item);
     }
+}
+
+void TMainMenus::ShowWeightTool(bool on) {
+    WeightsMenu->menuAction()->setVisible(on);
+    commands_.Refresh();
 }
 
 void TMainMenus::ShowLevel(int level) {

@@ -15,8 +15,9 @@ struct rgPluginCommand;
 
 // The menu bar of the main window: every menu built from the command
 // registry ("&File" with its Reopen list, "&Edit", "&Scripts", "&Mesh",
-// "S&keleton", "&Animation", "&Windows", "&Help"), the commands plug-ins
-// registered, and which menus each edit level shows.
+// "S&keleton", "Wei&ghts" while a weight tool is on, "&Animation",
+// "&Windows", "&Help"), the commands plug-ins registered, and which menus
+// each edit level shows.
 class TMainMenus : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +32,8 @@ public:
                             const std::function<void(const std::string& chunk)>& run);
     // Mesh and Skeleton at the Objects level, Animation at the Animation level.
     void ShowLevel(int level);
+    // The "Wei&ghts" menu shows while a weight tool is on.
+    void ShowWeightTool(bool on);
     void Refresh() { commands_.Refresh(); }
 
     QMenu* FileMenu = nullptr;
@@ -39,6 +42,7 @@ public:
     QMenu* ScriptsMenu = nullptr;
     QMenu* MeshMenu = nullptr;
     QMenu* SkeletonMenu = nullptr;
+    QMenu* WeightsMenu = nullptr;
     TAnimationMenu* Animation = nullptr;
     QMenu* WindowsMenu = nullptr;
     QMenu* HelpMenu = nullptr;

@@ -6,6 +6,7 @@ const TMenuLayout kFileMenu = {"File.New", "File.Open",   "File.Merge",  "File.S
                                "-",        "File.Import", "File.Export", "-",         "File.Exit"};
 
 const TMenuLayout kEditMenu = {"Edit.Undo",
+                               "Edit.Redo",
                                "-",
                                "Edit.DuplicateObjects",
                                "Edit.MirrorObjects",
@@ -39,6 +40,28 @@ const TMenuLayout kScriptsMenu = {"Scripts.RunScript", "Scripts.Console"};
 const TMenuLayout kSkeletonMenu = {"Skeleton.AttachJoints",    "Skeleton.DetachJoints", "-",
                                    "Skeleton.BindSkin",        "Skeleton.DetachSkin",   "-",
                                    "Skeleton.AutoOrientJoints"};
+
+const TMenuLayout kWeightsMenu = {">&Mirror Weights",
+                                  "Weights.MirrorX",
+                                  "Weights.MirrorY",
+                                  "Weights.MirrorZ",
+                                  "-",
+                                  "Weights.MirrorPositiveX",
+                                  "Weights.MirrorNegativeX",
+                                  "<",
+                                  "Weights.Smooth",
+                                  "Weights.Limit",
+                                  "Weights.Prune",
+                                  "Weights.Normalize",
+                                  "-",
+                                  "Weights.Copy",
+                                  "Weights.Paste",
+                                  "Weights.Move",
+                                  "-",
+                                  "Weights.LockCurrent",
+                                  "-",
+                                  "Weights.BrushSmaller",
+                                  "Weights.BrushLarger"};
 
 const TMenuLayout kWindowsMenu = {"Windows.MaterialEditor", "Windows.Keyframer",
                                   "Windows.ToolOptions", "Windows.ScriptConsole",

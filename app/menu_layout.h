@@ -7,6 +7,7 @@ extern const TMenuLayout kFileMenu;
 extern const TMenuLayout kEditMenu;
 extern const TMenuLayout kScriptsMenu;
 extern const TMenuLayout kSkeletonMenu;
+extern const TMenuLayout kWeightsMenu;
 extern const TMenuLayout kWindowsMenu;
 extern const TMenuLayout kHelpMenu;
 

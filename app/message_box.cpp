@@ -13,3 +13,10 @@ void TMessageBoxes::ShowStatus(const std::string& text) {
     if (auto* main = qobject_cast<QMainWindow*>(owner_))
         main->statusBar()->showMessage(QString::fromStdString(text), 10000);
 }
+
+void TMessageBoxes::ShowNote(const std::string& text) {
+    if (onNote)
+        onNote(text);
+    else
+        rgUserMessages::ShowNote(text);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "scene/user_messages.h"
 
 class QWidget;
@@ -11,6 +13,9 @@ public:
     void ShowMessage(const std::string& text) override;
     // In the status bar of the owner (a main window), for ten seconds.
     void ShowStatus(const std::string& text) override;
+    // On the console, once `onNote` leads there; standard error before.
+    void ShowNote(const std::string& text) override;
+    std::function<void(const std::string&)> onNote;
 
 private:
     QWidget* owner_;

@@ -42,8 +42,8 @@ QWidget* TToolBarPanels::BuildPanel(QToolBar& bar, int level) {
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(1);
-    for (int i = 0; i < kToolButtonCount; ++i) {
-        const auto id = static_cast<rgToolButton>(i);
+    for (const rgToolButton id : kToolPanelOrder) {
+        const int i = static_cast<int>(id);
         const rgToolSpec& spec = *ToolSpec(id);
         if (spec.level != level) continue;
         auto* button = new QToolButton(panel);

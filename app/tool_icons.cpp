@@ -1,6 +1,7 @@
 #include "app/tool_icons.h"
 
 #include <QPainter>
+#include <QLinearGradient>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -92,6 +93,26 @@ QIcon ToolIcon(rgToolButton button) {
             p.drawLine(QPointF(4, 15), QPointF(9, 6));
             p.drawLine(QPointF(9, 6), QPointF(16, 12));
             break;
+        case rgToolButton::EditPaintWeights: {
+            // A brush over a stroke running from blue to red.
+            QLinearGradient heat(QPointF(2, 17), QPointF(12, 11));
+            heat.setColorAt(0, QColor(0, 60, 255));
+            heat.setColorAt(0.5, QColor(0, 200, 0));
+            heat.setColorAt(1, QColor(230, 0, 0));
+            p.setPen(QPen(QBrush(heat), 3, Qt::SolidLine, Qt::RoundCap));
+            p.drawLine(QPointF(2.5, 17), QPointF(11, 12));
+            p.setPen(QPen(ink, 1.5));
+            p.setBrush(QColor(200, 160, 90));
+            p.drawLine(QPointF(12, 9), QPointF(18, 2));
+            QPainterPath tip;
+            tip.moveTo(9.5, 9);
+            tip.lineTo(13, 12);
+            tip.lineTo(10, 14.5);
+            tip.lineTo(7.5, 12);
+            tip.closeSubpath();
+            p.drawPath(tip);
+            break;
+        }
         case rgToolButton::EditObjectProperties:
             p.drawEllipse(QRectF(2.5, 2.5, 15, 15));
             p.drawLine(QPointF(10, 9), QPointF(10, 14.5));

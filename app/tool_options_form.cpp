@@ -1,6 +1,7 @@
 #include "app/tool_options_form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include "editing/rg_object_prop.h"
 #include "editing/rg_vertex_assign.h"
 #include "editing/tool_manager.h"
+#include "editing/weight_commands.h"
+#include "scene/rg_bone.h"
 #include "scene/rg_scene_node.h"
 #include "widgets/color_picker_button.h"
 #include "widgets/float_spin_edit.h"
@@ -107,6 +110,7 @@ TToolOptionsForm::TToolOptionsForm(rgEditor& editor, QWidget* parent)
                                   [this](bool on) { editor_.toolOptions.affectChildren = on; });
     GeneralTab = BuildGeneralPage();
     JointTab = BuildJointPage();
+    PaintTab = BuildPaintPage();
     TranslateXEdit = move[0], TranslateYEdit = move[1], TranslateZEdit = move[2];
     RotateXEdit = rotate[0], RotateYEdit = rotate[1], RotateZEdit = rotate[2];
     ScaleXEdit = scale[0], ScaleYEdit = scale[1], ScaleZEdit = scale[2];
@@ -115,7 +119,7 @@ TToolOptionsForm::TToolOptionsForm(rgEditor& editor, QWidget* parent)
         {SelectSheet, "Select"}, {TranslateTab, "Move"},      {RotateTab, "Rotate"},
         {AssignTab, "Assign"},   {ScaleTab, "Scale"},         {WeightsTab, "Weight"},
         {IKTab, "IK"},           {HierarchyTab, "Hierarchy"}, {GeneralTab, "General"},
-        {JointTab, "Joint"}};
+        {JointTab, "Joint"},     {PaintTab, "Paint"}};
     for (const auto& [page, caption] : pages) PageControl->AddPage(page, caption);
     ConnectNumericEntry();
 
@@ -411,6 +415,84 @@ QWidget* TToolOptionsForm::BuildJointPage() {
         if (onKeyInfo) onKeyInfo();
     });
     return page;
+}
+
+QWidget* TToolOptionsForm::BuildPaintPage() {
+    auto* page = new QWidget;
+    page->setObjectName("PaintTab");
+    auto* grid = new QGridLayout(page);
+    grid->setContentsMargins(3, 3, 3, 3);
+    grid->setVerticalSpacing(2);
+    const rgToolOptions& o = editor_.toolOptions;
+    PaintModeBox = new QComboBox(page);
+    PaintModeBox->setObjectName("PaintModeBox");
+    PaintModeBox->addItems({"Add", "Subtract", "Replace", "Smooth"});
+    Hint(PaintModeBox, "What the brush does to the current joint's weight");
+    BrushRadiusEdit = NumberField(page, "BrushRadiusEdit", "Brush radius in pixels ([ and ] change it)",
+                                  rgToolOptions::kMinBrushRadius, rgToolOptions::kMaxBrushRadius, 1,
+                                  o.brushRadius);
+    BrushRadiusEdit->setDecimals(0);
+    BrushStrengthLabel = new QLabel("Strength:", page);
+    BrushStrengthEdit = NumberField(page, "BrushStrengthEdit", "How much each dab paints", 0, 1,
+                                    0.05, o.brushStrength);
+    BrushFalloffEdit = NumberField(page, "BrushFalloffEdit",
+                                   "0: a hard edge, 1: softening from the centre", 0, 1, 0.1,
+                                   o.brushFalloff);
+    BrushXRayBox = CheckBox(page, "BrushXRayBox", "X-ray",
+                            "Paint the vertices facing away too", o.brushXRay);
+    LockJointBox = CheckBox(page, "LockJointBox", "Lock current joint",
+                            "Keep the current joint's weights as they are", false);
+    grid->addWidget(new QLabel("Mode:", page), 0, 0);
+    grid->addWidget(PaintModeBox, 0, 1);
+    grid->addWidget(new QLabel("Radius:", page), 1, 0);
+    grid->addWidget(BrushRadiusEdit, 1, 1);
+    grid->addWidget(BrushStrengthLabel, 2, 0);
+    grid->addWidget(BrushStrengthEdit, 2, 1);
+    grid->addWidget(new QLabel("Falloff:", page), 3, 0);
+    grid->addWidget(BrushFalloffEdit, 3, 1);
+    grid->addWidget(BrushXRayBox, 4, 0, 1, 2);
+    grid->addWidget(LockJointBox, 5, 0, 1, 2);
+    grid->setRowStretch(6, 1);
+
+    rgToolOptions& options = editor_.toolOptions;
+    connect(PaintModeBox, &QComboBox::currentIndexChanged, this, [this, &options](int index) {
+        options.paintMode = static_cast<rgPaintMode>(index);
+        // In Replace the brush paints its value.
+        BrushStrengthLabel->setText(options.paintMode == rgPaintMode::kReplace ? "Weight:" : "Strength:");
+    });
+    connect(BrushRadiusEdit, &TFloatSpinEdit::valueChanged, this,
+            [&options](double v) { options.brushRadius = static_cast<float>(v); });
+    connect(BrushStrengthEdit, &TFloatSpinEdit::valueChanged, this,
+            [&options](double v) { options.brushStrength = static_cast<float>(v); });
+    connect(BrushFalloffEdit, &TFloatSpinEdit::valueChanged, this,
+            [&options](double v) { options.brushFalloff = static_cast<float>(v); });
+    connect(BrushXRayBox, &QCheckBox::toggled, this, [&options](bool on) { options.brushXRay = on; });
+    connect(LockJointBox, &QCheckBox::clicked, this, [this](bool on) {
+        if (rgBone* joint = editor_.tools().CurrentWeightJoint()) {
+            LockJointWeights(editor_, joint->GetId(), on, nullptr);
+            editor_.tools().RefreshWeightTool();
+        }
+        ShowBrush();
+    });
+    ShowBrush();
+    return page;
+}
+
+void TToolOptionsForm::ShowBrush() {
+    const rgToolOptions& o = editor_.toolOptions;
+    const QSignalBlocker quiet1(PaintModeBox), quiet2(BrushRadiusEdit), quiet3(BrushStrengthEdit),
+        quiet4(BrushFalloffEdit), quiet5(BrushXRayBox), quiet6(LockJointBox);
+    PaintModeBox->setCurrentIndex(static_cast<int>(o.paintMode));
+    BrushStrengthLabel->setText(o.paintMode == rgPaintMode::kReplace ? "Weight:" : "Strength:");
+    BrushRadiusEdit->setValue(o.brushRadius);
+    BrushStrengthEdit->setValue(o.brushStrength);
+    BrushFalloffEdit->setValue(o.brushFalloff);
+    BrushXRayBox->setChecked(o.brushXRay);
+    const rgBone* joint = editor_.tools().CurrentWeightJoint();
+    LockJointBox->setEnabled(joint != nullptr);
+    LockJointBox->setChecked(joint && joint->IsWeightLocked());
+    LockJointBox->setText(joint ? QString("Lock %1").arg(QString::fromStdString(joint->GetName()))
+                                : QString("Lock current joint"));
 }
 
 void TToolOptionsForm::ShowPages(unsigned pages) {

@@ -7,6 +7,7 @@
 #include "editing/object_properties.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -34,7 +35,8 @@ public:
         kIK,
         kHierarchy,
         kGeneral,
-        kJoint
+        kJoint,
+        kPaint
     };
 
     TToolOptionsForm(rgEditor& editor, QWidget* parent);
@@ -46,6 +48,8 @@ public:
     void ShowLevel(int level);
     // The "General" and "Joint" pages show the properties tool's node.
     void ShowObjectProperties(const rgObjectProperties& properties);
+    // The Paint page shows the brush settings and the current joint's lock.
+    void ShowBrush();
     // Puts the window where it first appears, beside `owner`.
     void PlaceBeside(const QWidget& owner);
 
@@ -60,6 +64,7 @@ public:
     QWidget* HierarchyTab = nullptr;
     QWidget* GeneralTab = nullptr;
     QWidget* JointTab = nullptr;
+    QWidget* PaintTab = nullptr;
 
     QCheckBox* SelectMeshesCheckBox = nullptr;
     QCheckBox* SelectJointsCheckBox = nullptr;
@@ -89,6 +94,13 @@ public:
     QCheckBox* IKCT = nullptr;
     QPushButton* JointLimitsBtn = nullptr;
     QPushButton* KeyInfoBtn = nullptr;
+    QComboBox* PaintModeBox = nullptr;
+    TFloatSpinEdit* BrushRadiusEdit = nullptr;
+    QLabel* BrushStrengthLabel = nullptr;
+    TFloatSpinEdit* BrushStrengthEdit = nullptr;
+    TFloatSpinEdit* BrushFalloffEdit = nullptr;
+    QCheckBox* BrushXRayBox = nullptr;
+    QCheckBox* LockJointBox = nullptr;
 
     // "Joint Limits" and "Key Info" (each does nothing without a current node).
     std::function<void()> onJointLimits;
@@ -108,6 +120,7 @@ private:
                             const std::function<void(bool)>& clicked);
     QWidget* BuildGeneralPage();
     QWidget* BuildJointPage();
+    QWidget* BuildPaintPage();
     void ConnectNumericEntry();
     // The current weight shows as the grey of the panel.
     void ShowWeight(double weight);

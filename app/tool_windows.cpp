@@ -129,6 +129,10 @@ void TToolWindows::ShowToolPages(unsigned pages) {
     ToolOptions->ShowPages(pages);
 }
 
+void TToolWindows::ShowBrushSettings() {
+    ToolOptions->ShowBrush();
+}
+
 void TToolWindows::ShowToolOptionsWindow() {
     if (!optionsPlaced_) {
         ToolOptions->PlaceBeside(main_);

@@ -38,6 +38,8 @@ public:
 
     // The Tool Options side of the tool view.
     void ShowToolPages(unsigned pages);
+    // The Paint page shows the brush settings afresh.
+    void ShowBrushSettings();
     void ShowToolOptionsWindow();
     void ShowObjectProperties(const rgObjectProperties& properties);
     // The Keyframer shows at the Animation level only; "Meshes" follows too.

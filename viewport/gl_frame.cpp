@@ -114,7 +114,8 @@ namespace {
 // Dotted white lines over everything, in window pixels (y downward);
 // matrices and state are restored afterwards.
 void DrawOverlayLines(int w, int h, double ratio, const float* points, int count, GLenum mode,
-                      rgGLErrorReport* errors, const char* source) {
+                      rgGLErrorReport* errors, const char* source, bool dotted = true,
+                      float grey = 1.0f) {
     glPushAttrib(GL_ENABLE_BIT | GL_LINE_BIT | GL_CURRENT_BIT | GL_VIEWPORT_BIT);
     glViewport(0, 0, static_cast<GLsizei>(std::lround(w * ratio)),
                static_cast<GLsizei>(std::lround(h * ratio)));
@@ -128,9 +129,11 @@ void DrawOverlayLines(int w, int h, double ratio, const float* points, int count
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    glEnable(GL_LINE_STIPPLE);
-    glLineStipple(1, 0x0F0F);
-    glColor3f(1, 1, 1);
+    if (dotted) {
+        glEnable(GL_LINE_STIPPLE);
+        glLineStipple(1, 0x0F0F);
+    }
+    glColor3f(grey, grey, grey);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(2, GL_FLOAT, 0, points);
     glDrawArrays(mode, 0, count);
@@ -151,6 +154,22 @@ void GLDrawFrameRect(int w, int h, double ratio, int x1, int y1, int x2, int y2,
     const float fx1 = x1 + 0.5f, fy1 = y1 + 0.5f, fx2 = x2 + 0.5f, fy2 = y2 + 0.5f;
     const float corners[] = {fx1, fy1, fx1, fy2, fx2, fy2, fx2, fy1};
     DrawOverlayLines(w, h, ratio, corners, 4, GL_LINE_LOOP, errors, kSource);
+}
+
+void GLDrawBrushCircle(int w, int h, double ratio, int x, int y, int radius,
+                       rgGLErrorReport* errors) {
+    // A white circle with a black one just inside: seen on any colour.
+    constexpr int kSegments = 72;
+    float points[2 * kSegments];
+    for (float r : {static_cast<float>(radius), static_cast<float>(radius) - 1.0f}) {
+        for (int i = 0; i < kSegments; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+            points[2 * i] = x + 0.5f + r * std::cos(a);
+            points[2 * i + 1] = y + 0.5f + r * std::sin(a);
+        }
+        DrawOverlayLines(w, h, ratio, points, kSegments, GL_LINE_LOOP, errors, "rgWeightPaint",
+                         false, r == radius ? 1.0f : 0.0f);
+    }
 }
 
 void GLDrawOverlayLine(int w, int h, double ratio, int x1, int y1, int x2, int y2,

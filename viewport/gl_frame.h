@@ -33,6 +33,10 @@ rgGrid GLDrawGrid(const rgViewportState& state, const rgState& editor, float asp
 void GLDrawFrameRect(int clientWidth, int clientHeight, double pixelRatio, int x1, int y1, int x2,
                      int y2, rgGLErrorReport* errors);
 
+// The weight brush's circle around a client pixel, drawn in the same way.
+void GLDrawBrushCircle(int clientWidth, int clientHeight, double pixelRatio, int x, int y,
+                       int radius, rgGLErrorReport* errors);
+
 // A dotted white line between two client pixels, drawn in the same way.
 void GLDrawOverlayLine(int clientWidth, int clientHeight, double pixelRatio, int x1, int y1,
                        int x2, int y2, rgGLErrorReport* errors);

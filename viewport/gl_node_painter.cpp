@@ -118,10 +118,17 @@ void rgGLPainter::DrawMesh(rgMesh& mesh, int drawMode, bool showVertices) {
 
     glPointSize(1);
     const vector3& colour = mesh.GetColor();
-    if (drawMode == 5)
+    const bool heat = settings_.weights.heat;
+    if (heat) {
+        // The weight view: the heat colours replace colour and texture.
+        glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(1, 1, 1);
+    } else if (drawMode == 5) {
         glColor3f(1, 1, 1);  // the texture shows unmodulated by the node colour
-    else
+    } else {
         glColor3f(colour.x, colour.y, colour.z);
+    }
     // Ambient and diffuse track the colour. Enabling the tracking after the
     // colour is set copies it into the material at once: a glColor equal to
     // the current colour is not guaranteed to reach the material.
@@ -129,7 +136,11 @@ void rgGLPainter::DrawMesh(rgMesh& mesh, int drawMode, bool showVertices) {
     glEnable(GL_COLOR_MATERIAL);
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, 0, normals.data());
-    if (drawMode == 5) {
+    if (heat) {
+        const std::vector<rgHeatColour>& colours = mesh.WeightColours(settings_.weights.jointId);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, colours.data());
+    } else if (drawMode == 5) {
         texcoords_.resize(static_cast<size_t>(mesh.GetVertexCount()) * 2);
         size_t k = 0;
         mesh.Vertices().ForEach([&](const rgVertex& v) {
@@ -148,9 +159,11 @@ void rgGLPainter::DrawMesh(rgMesh& mesh, int drawMode, bool showVertices) {
         }
     }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisable(GL_COLOR_MATERIAL);
+    if (heat) glPopAttrib();
     KINEMO_GL_CHECK(settings_.errors, kMeshSource);
 
     if (showVertices) DrawVertices(mesh);

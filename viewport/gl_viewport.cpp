@@ -55,6 +55,20 @@ void TGLViewport::Frame() {
             GLDrawFrameRect(width(), height(), ratio, o.x1, o.y1, o.x2, o.y2, &Errors());
         overlay_.reset();
     }
+    if (brush_) GLDrawBrushCircle(width(), height(), ratio, brush_->x, brush_->y, brush_->radius, &Errors());
+}
+
+void TGLViewport::ShowBrushCircle(int x, int y, int radius) {
+    brush_ = Brush{x, y, radius};
+    update();
+}
+
+void TGLViewport::leaveEvent(QEvent* e) {
+    if (brush_) {
+        brush_.reset();
+        update();
+    }
+    TGLPanel::leaveEvent(e);
 }
 
 void TGLViewport::ShowFrameRect(int x1, int y1, int x2, int y2) {
@@ -77,6 +91,11 @@ void TGLViewport::mousePressEvent(QMouseEvent* e) {
 
 void TGLViewport::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    // A tool that shows the brush shows it again at the new place.
+    if (brush_) {
+        brush_.reset();
+        update();
+    }
     if (nav.Move(state, p.x(), p.y())) update();
     if (OnMouseMove) OnMouseMove(ShiftState(*e), p.x(), p.y());
 }

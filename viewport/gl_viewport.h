@@ -54,6 +54,7 @@ public:
     void Redraw() override { update(); }
     void ShowFrameRect(int x1, int y1, int x2, int y2) override;
     void ShowOverlayLine(int x1, int y1, int x2, int y2) override;
+    void ShowBrushCircle(int x, int y, int radius) override;
 
     // Button and key state of a Qt mouse event as rgShiftState bits.
     static int ShiftState(const QMouseEvent& event);
@@ -62,6 +63,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -74,4 +76,9 @@ private:
         int x1, y1, x2, y2;
     };
     std::optional<Overlay> overlay_;
+    // The weight brush's circle: until the pointer moves again or leaves.
+    struct Brush {
+        int x, y, radius;
+    };
+    std::optional<Brush> brush_;
 };

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/command_dialogs_qt.h"
+#include "editing/tool_manager.h"
 #include "app/export_mesh_form.h"
 #include "app/main_form.h"
 #include "app/main_menus.h"
@@ -42,8 +43,8 @@ protected:
 TEST_F(MainMenus, MenusShowTheRegistrysCommandsAndTheirState) {
     EXPECT_EQ(
         Items(form.Menus().EditMenu),
-        (QStringList{"Can't Undo", "-", "Duplicate Objects", "Mirror Objects", "&Delete Objects",
-                     "-", "&Hide", "&Show", "S&elect", "-", "&Preferences ..."}));
+        (QStringList{"Can't Undo", "Can't Redo", "-", "Duplicate Objects", "Mirror Objects",
+                     "&Delete Objects", "-", "&Hide", "&Show", "S&elect", "-", "&Preferences ..."}));
     EXPECT_FALSE(Action("Edit.Undo")->isEnabled());
     EXPECT_FALSE(Action("Edit.Preferences")->isEnabled());  // comes with TEditorWindows
     EXPECT_EQ(Action("Edit.DeleteObjects")->shortcut(), QKeySequence("Ctrl+Del"));
@@ -62,6 +63,23 @@ TEST_F(MainMenus, MenusShowTheRegistrysCommandsAndTheirState) {
     QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor.scene().GetRootNode()->GetChildCount(), 1);
     EXPECT_EQ(Action("Edit.Undo")->text(), "Can't Undo");
+    // Redo names the step undone; Ctrl+Y and Ctrl+Shift+Z run it.
+    EXPECT_EQ(Action("Edit.Redo")->text(), "&Redo: Duplicate Objects");
+    EXPECT_TRUE(Action("Edit.Redo")->isEnabled());
+    QTest::keyClick(&form, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(editor.scene().GetRootNode()->GetChildCount(), 2);
+    EXPECT_EQ(Action("Edit.Redo")->text(), "Can't Redo");
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(&form, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(editor.scene().GetRootNode()->GetChildCount(), 2);
+
+    // The weight menu comes with a weight tool.
+    EXPECT_FALSE(form.Menus().WeightsMenu->menuAction()->isVisible());
+    editor.tools().Click(rgToolButton::EditPaintWeights);
+    EXPECT_TRUE(form.Menus().WeightsMenu->menuAction()->isVisible());
+    EXPECT_TRUE(Action("Weights.Smooth")->isEnabled());
+    editor.tools().Click(rgToolButton::EditPaintWeights);
+    EXPECT_FALSE(form.Menus().WeightsMenu->menuAction()->isVisible());
 }
 
 TEST_F(MainMenus, RecentFilesAndPluginCommandsFillTheirMenus) {

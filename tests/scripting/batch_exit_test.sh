@@ -53,12 +53,12 @@ v:set(0, 0, 0.5, 0, 0, 0, 1, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0)
 mesh:AddVertex(v, 0)
 v:set(0, 0, 500, 0, 0, 0, 1, 0, 0, -1, -1, -1, -1, 0, 0, 0, 0)
 mesh:AddVertex(v, 0)
-print("unbound", BindSkin(0, 2, 1, 15))
+print("unbound " .. BindSkin(0, 2, 1, 15))
 LUA
 "$kinemo" --batch "$work/bind.lua" >"$work/out" 2>"$work/err"
 rc=$?
 [ "$rc" -eq 0 ] || fail "a bind that leaves a vertex unbound exits $rc, expected 0"
-grep -q 'unbound	1' "$work/out" || fail "BindSkin does not answer the unbound count: $(cat "$work/out")"
+grep -q 'unbound 1' "$work/out" || fail "BindSkin does not answer the unbound count: $(cat "$work/out")"
 grep -q 'Bind Skin: 1 vertex is bound to no joint' "$work/err" ||
     fail "the unbound vertex is not reported on standard error: $(cat "$work/err")"
 
