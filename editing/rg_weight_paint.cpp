@@ -52,8 +52,9 @@ std::vector<rgVertexAmount> rgWeightPaint::VerticesUnderBrush(rgMesh& mesh, int 
         const vector3 clip = projection.Transform(eye);
         const float wx = rect.x + (clip.x / cw + 1.0f) * 0.5f * rect.width;
         const float wy = rect.y + (clip.y / cw + 1.0f) * 0.5f * rect.height;
-        const float d = std::hypot(wx - cx, wy - cy);
-        const float f = BrushFalloff(d, radius, o.brushFalloff);
+        const float dx = wx - cx, dy = wy - cy, d2 = dx * dx + dy * dy;
+        if (!(d2 < radius * radius)) return;
+        const float f = BrushFalloff(std::sqrt(d2), radius, o.brushFalloff);
         if (!(f > 0.0f)) return;
         if (!o.brushXRay) {
             const vector3 n = modelView.TransformDirection(normals[index]);

@@ -43,7 +43,7 @@ const rgToolSpec kTools[kToolButtonCount] = {
     {rgToolButton::AnimateIK, "Animate_IKBtn", "IK tool, right-click for options", 1,
      "Hold SHIFT to lock selection", kPageIK, true, true},
     {rgToolButton::EditPaintWeights, "Edit_PaintWeightsBtn",
-     "Paint Weights: paint the current joint's weights, right click for options", 0,
+     "Paint weights, right click for options", 0,
      kPaintStatusText, kPagePaint | kPageWeight, false, true},
 };
 

@@ -81,7 +81,24 @@ rgVertex* rgMesh::InfluencesOf(int i) {
 
 void rgMesh::InfluencesChanged(std::span<const int32_t> indices) {
     const bool coloursKept = weightColoursValid_;
-    MarkStale();
+    // With the pose as it was, only these vertices move: they are skinned
+    // again on their own (as the whole-mesh pass would skin them).
+    bool reskinned = false;
+    if (scene_ && IsDeformed() && skinPackValid_ && skinPackEpoch_ == scene_->VertexEditEpoch()) {
+        const rgSkinTable table(*scene_, local_);
+        if (skinPack_.BuiltFor(table)) {
+            for (const int32_t i : indices) {
+                if (i < 0 || static_cast<size_t>(i) >= vertices_.size()) continue;
+                const rgVertex& v = vertices_[static_cast<size_t>(i)];
+                skinPack_.UpdateInfluences(static_cast<size_t>(i), v, table);
+                SkinVertex(v, table, deformedPositions_[static_cast<size_t>(i)],
+                           deformedNormals_[static_cast<size_t>(i)]);
+            }
+            ++deformCount_;  // the box of the deformed positions is measured again
+            reskinned = true;
+        }
+    }
+    if (!reskinned) MarkStale();
     if (!coloursKept) return;
     weightColoursValid_ = true;
     for (const int32_t i : indices)

@@ -109,23 +109,35 @@ void rgSkinPack::Build(const StableVector<rgVertex>& vertices, const rgSkinTable
     vertices.ForEach([&](const rgVertex& s) {
         positions_[i] = {{s.position.x, s.position.y, s.position.z, 0}};
         normals_[i] = {{s.normal.x, s.normal.y, s.normal.z, 0}};
-        // The same sum and factor as SkinVertex, over every valid slot.
-        float total = 0.0f;
-        for (int k = 0; k < rgVertex::kInfluences; ++k)
-            if (s.bone[k] >= 0) total += s.weight[k];
-        const float f = static_cast<double>(total) >= 0.0001 ? 1.0f / total : 0.0f;
-        uint8_t count = 0;
-        for (int k = 0; k < rgVertex::kInfluences; ++k) {
-            if (s.bone[k] < 0) continue;
-            const int32_t slot = table.SlotOf(s.bone[k]);
-            if (slot < 0) continue;
-            slots_[i * rgVertex::kInfluences + count] = slot;
-            weights_[i * rgVertex::kInfluences + count] = s.weight[k] * f;
-            ++count;
-        }
-        counts_[i] = count;
+        FillInfluences(i, s, table);
         ++i;
     });
+}
+
+void rgSkinPack::FillInfluences(size_t i, const rgVertex& s, const rgSkinTable& table) {
+    // The same sum and factor as SkinVertex, over every valid slot.
+    float total = 0.0f;
+    for (int k = 0; k < rgVertex::kInfluences; ++k)
+        if (s.bone[k] >= 0) total += s.weight[k];
+    const float f = static_cast<double>(total) >= 0.0001 ? 1.0f / total : 0.0f;
+    uint8_t count = 0;
+    for (int k = 0; k < rgVertex::kInfluences; ++k) {
+        if (s.bone[k] < 0) continue;
+        const int32_t slot = table.SlotOf(s.bone[k]);
+        if (slot < 0) continue;
+        slots_[i * rgVertex::kInfluences + count] = slot;
+        weights_[i * rgVertex::kInfluences + count] = s.weight[k] * f;
+        ++count;
+    }
+    for (int k = count; k < rgVertex::kInfluences; ++k) {
+        slots_[i * rgVertex::kInfluences + k] = 0;
+        weights_[i * rgVertex::kInfluences + k] = 0.0f;
+    }
+    counts_[i] = count;
+}
+
+void rgSkinPack::UpdateInfluences(size_t i, const rgVertex& vertex, const rgSkinTable& table) {
+    if (i < counts_.size()) FillInfluences(i, vertex, table);
 }
 
 bool rgSkinPack::BuiltFor(const rgSkinTable& table) const {

@@ -21,6 +21,9 @@ enum class rgSkinKernel { kBest, kFourLanes };
 class rgSkinPack {
 public:
     void Build(const StableVector<rgVertex>& vertices, const rgSkinTable& table);
+    // Vertex i's influences changed (built for the same table): its entry
+    // follows.
+    void UpdateInfluences(size_t i, const rgVertex& vertex, const rgSkinTable& table);
     // Whether it was built for a table with the same joints in the same order.
     bool BuiltFor(const rgSkinTable& table) const;
     // Deformed position and normal of every vertex under the table's matrices.
@@ -29,6 +32,8 @@ public:
     size_t Size() const { return counts_.size(); }
 
 private:
+    void FillInfluences(size_t i, const rgVertex& vertex, const rgSkinTable& table);
+
     struct alignas(16) Lanes {
         float v[4];
     };

@@ -73,7 +73,17 @@ void rgMeshNeighbours::Build(const rgMesh& mesh) {
             pairs.emplace_back(b, a);
         }
     }
-    std::sort(pairs.begin(), pairs.end());
-    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
-    Group(pointCount, pairs, edgeStart_, edges_);
+    // Grouped by point (a counting sort), then each point's few neighbours
+    // sorted and made unique in place.
+    std::vector<int32_t> start, all;
+    Group(pointCount, pairs, start, all);
+    edgeStart_.assign(pointCount + 1, 0);
+    edges_.clear();
+    edges_.reserve(all.size() / 2);
+    for (size_t p = 0; p < pointCount; ++p) {
+        const auto first = all.begin() + start[p], last = all.begin() + start[p + 1];
+        std::sort(first, last);
+        edges_.insert(edges_.end(), first, std::unique(first, last));
+        edgeStart_[p + 1] = static_cast<int32_t>(edges_.size());
+    }
 }

@@ -92,8 +92,7 @@ bool SetVertexWeights(rgVertex& v, std::span<rgInfluence> target, const rgWeight
     for (int k = 0; k < kSlots; ++k) free += out.bone[k] < 0;
 
     const size_t n = CleanTarget(target, locks);
-    std::stable_sort(target.begin(), target.begin() + static_cast<std::ptrdiff_t>(n),
-                     [](const rgInfluence& a, const rgInfluence& b) { return a.weight > b.weight; });
+    SortByWeight(target.data(), target.data() + n);
     const size_t taken = std::min(n, static_cast<size_t>(free));
     double total = 0.0;
     for (size_t i = 0; i < taken; ++i) total += target[i].weight;
@@ -201,8 +200,7 @@ bool LimitVertex(rgVertex& v, int n, const rgWeightLocks& locks) {
     }
     const int keep = std::max(0, n - lockedCount);
     if (u <= keep) return false;
-    std::stable_sort(unlocked, unlocked + u,
-                     [](const rgInfluence& a, const rgInfluence& b) { return a.weight > b.weight; });
+    SortByWeight(unlocked, unlocked + u);
     const float cut = unlocked[keep].weight;
     rgInfluence target[kSlots];
     float left = 0.0f;

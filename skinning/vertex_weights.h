@@ -17,6 +17,18 @@ struct rgInfluence {
     float weight = 0.0f;
 };
 
+// Sorts influences by weight, largest first; equal weights keep their order.
+// (An insertion sort: the lists are a few entries long and this allocates
+// nothing, as std::stable_sort may.)
+inline void SortByWeight(rgInfluence* first, rgInfluence* last) {
+    for (rgInfluence* i = first + (first != last); i < last; ++i) {
+        const rgInfluence e = *i;
+        rgInfluence* j = i;
+        for (; j > first && (j - 1)->weight < e.weight; --j) *j = *(j - 1);
+        *j = e;
+    }
+}
+
 // The sum of the valid slot weights below which a vertex counts as bound to
 // nothing (the deformation leaves it in place).
 constexpr double kUnboundWeightSum = 0.0001;

@@ -11,31 +11,42 @@ namespace {
 
 constexpr int kSlots = rgVertex::kInfluences;
 
-// Vertex positions bucketed in cubes of one tolerance: the vertices within
-// the tolerance of a point lie in the 27 cubes around it.
+// Vertex positions bucketed in cubes of four tolerances, sorted by cube:
+// the vertices within the tolerance of a point lie in the one to eight
+// cubes its tolerance box touches.
 class PointGrid {
 public:
-    PointGrid(const rgMesh& mesh, double cell) : cell_(cell) {
+    PointGrid(const rgMesh& mesh, double tolerance) : cell_(4.0 * tolerance) {
         int32_t i = 0;
+        entries_.reserve(static_cast<size_t>(mesh.GetVertexCount()));
         mesh.Vertices().ForEach([&](const rgVertex& v) {
             Key k;
-            if (KeyOf(v.position, k)) cells_[k].push_back(i);
+            if (KeyOf(v.position, 0.0, k)) entries_.push_back({k, i});
             ++i;
         });
+        std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+            return a.key < b.key || (a.key == b.key && a.index < b.index);
+        });
+        starts_.reserve(entries_.size());
+        for (size_t e = 0; e < entries_.size(); ++e)
+            if (e == 0 || !(entries_[e].key == entries_[e - 1].key))
+                starts_.emplace(entries_[e].key, static_cast<uint32_t>(e));
     }
     // The index of the vertex nearest p within `tolerance` (the lowest index
     // of equally near ones); -1 when none.
     int32_t Nearest(const rgMesh& mesh, const vector3& p, double tolerance) const {
-        Key k;
-        if (!KeyOf(p, k)) return -1;
+        Key lo, hi;
+        if (!KeyOf(p, -tolerance, lo) || !KeyOf(p, tolerance, hi)) return -1;
         int32_t best = -1;
         double bestDistance = tolerance * tolerance;
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    const auto it = cells_.find(Key{k.x + dx, k.y + dy, k.z + dz});
-                    if (it == cells_.end()) continue;
-                    for (int32_t i : it->second) {
+        for (int64_t x = lo.x; x <= hi.x; ++x)
+            for (int64_t y = lo.y; y <= hi.y; ++y)
+                for (int64_t z = lo.z; z <= hi.z; ++z) {
+                    const Key k{x, y, z};
+                    const auto it = starts_.find(k);
+                    if (it == starts_.end()) continue;
+                    for (size_t e = it->second; e < entries_.size() && entries_[e].key == k; ++e) {
+                        const int32_t i = entries_[e].index;
                         const vector3& q = mesh.Vertices()[static_cast<size_t>(i)].position;
                         const double ex = q.x - p.x, ey = q.y - p.y, ez = q.z - p.z;
                         const double d = ex * ex + ey * ey + ez * ez;
@@ -52,6 +63,9 @@ private:
     struct Key {
         int64_t x, y, z;
         bool operator==(const Key&) const = default;
+        bool operator<(const Key& o) const {
+            return x != o.x ? x < o.x : y != o.y ? y < o.y : z < o.z;
+        }
     };
     struct Hash {
         size_t operator()(const Key& k) const {
@@ -61,8 +75,13 @@ private:
             return static_cast<size_t>(h);
         }
     };
-    bool KeyOf(const vector3& p, Key& k) const {
-        const double c[3] = {p.x / cell_, p.y / cell_, p.z / cell_};
+    struct Entry {
+        Key key;
+        int32_t index;
+    };
+    // The cube of p moved by `offset` on every axis.
+    bool KeyOf(const vector3& p, double offset, Key& k) const {
+        const double c[3] = {(p.x + offset) / cell_, (p.y + offset) / cell_, (p.z + offset) / cell_};
         for (double v : c)
             if (!std::isfinite(v) || std::fabs(v) > 1e15) return false;
         k = {static_cast<int64_t>(std::floor(c[0])), static_cast<int64_t>(std::floor(c[1])),
@@ -71,7 +90,8 @@ private:
     }
 
     double cell_;
-    std::unordered_map<Key, std::vector<int32_t>, Hash> cells_;
+    std::vector<Entry> entries_;
+    std::unordered_map<Key, uint32_t, Hash> starts_;
 };
 
 float Coordinate(const vector3& p, int axis) {

@@ -154,8 +154,12 @@ TEST_F(WeightPaintTest, AStrokePaintsEachModeOnTheSideFacingTheViewer) {
         PaintWith(middle);
         Stroke(1.5f);
         EXPECT_EQ(compare(Share(At(1, 2), middle), 0.0f), c.ring1);
-        if (c.mode != rgPaintMode::kSmooth) EXPECT_EQ(compare(Share(At(2, 2), middle), .5f), c.ring2);
-        if (c.mode == rgPaintMode::kReplace) EXPECT_LE(Share(At(2, 2), middle), .8f + 1e-6f);
+        if (c.mode != rgPaintMode::kSmooth) {
+            EXPECT_EQ(compare(Share(At(2, 2), middle), .5f), c.ring2);
+        }
+        if (c.mode == rgPaintMode::kReplace) {
+            EXPECT_LE(Share(At(2, 2), middle), .8f + 1e-6f);
+        }
         // The back of the cylinder is painted through X-ray only.
         EXPECT_EQ(Share(At(1, 6), middle) > 0.0f, c.xray);
         // Far from the brush nothing changes.

@@ -290,6 +290,17 @@ TEST_F(SceneTest, ADabPaintsWhereTheMeshIsDrawnAndColoursFollow) {
         EXPECT_NEAR(JointShare(*mesh->GetVertex(3), a->GetId()), m.share, 1e-6f);
         EXPECT_EQ(mesh->WeightColours(a->GetId())[3], HeatColour(m.share));
     }
+    // The vertices a dab changed are skinned again on their own: exactly
+    // where a whole new skinning pass puts them.
+    scene->UpdateScene();
+    mesh->Deform();
+    const rgVertexAmount both[] = {{1, .5f}, {3, 1}};
+    PaintDab(*mesh, a->GetId(), rgPaintMode::kAdd, .3f, both, nullptr, {});
+    EXPECT_TRUE(mesh->IsDeformed());
+    const std::vector<vector3> incremental = mesh->DeformedPositions();
+    mesh->MarkStale();
+    mesh->Deform();
+    for (size_t i = 0; i < incremental.size(); ++i) EXPECT_EQ(incremental[i], mesh->DeformedPositions()[i]) << i;
     // Colours of vertices the dab did not touch stay cached; a touched one follows.
     const std::vector<rgHeatColour> before = mesh->WeightColours(a->GetId());
     const rgVertexAmount two[] = {{2, 1}};
