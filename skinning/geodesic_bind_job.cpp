@@ -21,6 +21,7 @@ namespace {
 
 constexpr size_t kBytesPerCell = 10;  // solid and flag bytes, a distance, the heap's share
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kLeafTail = 0.5f;  // of the parent's bone
 
 bool Finite(const vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -58,7 +59,15 @@ struct Inputs {
                 const vector3 a = joint->GetGlobalMatrix().pos_component();
                 for (rgSceneNode* child : joint->Children())
                     if (child->IsBone()) segments.push_back({a, child->GetGlobalMatrix().pos_component()});
-                if (segments.empty()) segments.push_back({a, a});
+                // A joint at the end of a chain (a head, a hand, a toe) leads
+                // on in the direction of its parent's bone, as far as half
+                // that bone: what lies beyond it is its own, not its parent's.
+                if (segments.empty()) {
+                    rgBone* parent = ToBone(joint->GetParent());
+                    const vector3 tail =
+                        parent ? a + (a - parent->GetGlobalMatrix().pos_component()) * kLeafTail : a;
+                    segments.push_back({a, tail});
+                }
             }
         });
     }
@@ -145,12 +154,25 @@ void Spread(const Grid& grid, const std::vector<uint8_t>& solid,
             open.push({d, static_cast<uint32_t>(i)});
         }
     };
+    // A bone counts from its joint for as long as it stays inside the body:
+    // a root joint standing on the ground, or a bone leaving the body, must
+    // not reach the body from outside.
+    bool seeded = false;
     for (const auto& [a, b] : bones) {
         const vector3 qa = grid.ToGrid(a), qb = grid.ToGrid(b);
         if (!Finite(qa) || !Finite(qb)) continue;
         const int steps = std::max(1, static_cast<int>(std::ceil((qb - qa).len() * 2.0f)));
-        for (int s = 0; s <= steps; ++s) seed(qa + (qb - qa) * (static_cast<float>(s) / steps));
+        for (int s = 0; s <= steps; ++s) {
+            const vector3 q = qa + (qb - qa) * (static_cast<float>(s) / steps);
+            const auto c = grid.CellOf(q);
+            if (!solid[grid.Index(c[0], c[1], c[2])]) break;
+            seed(q);
+            seeded = true;
+        }
     }
+    // A joint outside the body reaches it from where it stands, through air.
+    if (!seeded && !bones.empty() && Finite(grid.ToGrid(bones.front().first)))
+        seed(grid.ToGrid(bones.front().first));
     static const std::array<std::array<int, 4>, 26> kNeighbours = [] {
         std::array<std::array<int, 4>, 26> n{};
         int k = 0;
@@ -294,7 +316,10 @@ bool rgGeodesicBindJob::Run() {
                 ++fallbackVertices;
                 continue;
             }
-            for (size_t j = 0; j < joints; ++j) {
+            // Deeper joints first, so that where two joints are equally near
+            // (a vertex beyond a joint with no children is as near its parent's
+            // bone, which ends there) the deeper one is the stronger.
+            for (size_t j = joints; j-- > 0;) {
                 const float d = reached[v * joints + j];
                 if (d == kInf) continue;
                 // Relative to the nearest joint, a voxel added so that a

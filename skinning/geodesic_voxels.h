@@ -65,11 +65,14 @@ struct Grid {
     }
 };
 
-// Distances (in voxels) through solid voxels from a joint's bones (seeded
-// where the segments pass, with each seed's distance to its voxel's centre),
-// up to `reach`; out of a bone in air through air up to `airReach`, never
-// from solid into air. `distance` holds infinity wherever nothing reached
-// (and must on entry); `touched` lists the cells given a distance.
+// Distances (in voxels) through solid voxels from a joint's bones, up to
+// `reach`. Each bone (a segment from the joint) is seeded along its length
+// from the joint for as long as it passes through solid voxels, each seed
+// with its distance to its voxel's centre. A joint that seeds nothing so
+// (it stands outside the body) is seeded at its own place, the first
+// bone's start, and reaches the body through air, up to `airReach`; a path
+// never goes from solid into air. `distance` holds infinity wherever nothing reached (and
+// must on entry); `touched` lists the cells given a distance.
 void Spread(const Grid& grid, const std::vector<uint8_t>& solid,
             const std::vector<std::pair<vector3, vector3>>& bones, float reach, float airReach,
             std::vector<float>& distance, std::vector<uint32_t>& touched);

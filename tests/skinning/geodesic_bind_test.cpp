@@ -236,6 +236,14 @@ TEST(GeodesicSpread, MatchesPlainRelaxation) {
         if (round % 3 == 0) bones.push_back({point(), point()});
         if (round % 4 == 0) bones.push_back({bones[0].first, bones[0].first});  // a point joint
         const float reach = 3.0f + static_cast<float>(round % 6), airReach = reach / 2;
+        if (round % 5 == 1)  // bones wholly in air: they reach the body through air
+            for (const auto& [a, b] : bones) {
+                const int steps = std::max(1, static_cast<int>(std::ceil((b - a).len() * 2.0f)));
+                for (int s = 0; s <= steps; ++s) {
+                    const auto c = grid.CellOf(a + (b - a) * (static_cast<float>(s) / steps));
+                    solid[grid.Index(c[0], c[1], c[2])] = 0;
+                }
+            }
 
         std::vector<float> fast(grid.Cells(), std::numeric_limits<float>::infinity());
         std::vector<uint32_t> touched;
@@ -243,16 +251,26 @@ TEST(GeodesicSpread, MatchesPlainRelaxation) {
 
         // The reference: the same seeds, then every edge relaxed until stable.
         std::vector<float> slow(grid.Cells(), std::numeric_limits<float>::infinity());
+        // Seeds along each bone from its joint while it stays in solid
+        // voxels; the joint's own place when that gives none.
+        auto plant = [&](const vector3& q) {
+            const auto c = grid.CellOf(q);
+            const float d = (q - vector3(c[0] + 0.5f, c[1] + 0.5f, c[2] + 0.5f)).len();
+            float& cell = slow[grid.Index(c[0], c[1], c[2])];
+            cell = std::min(cell, d);
+        };
+        bool seeded = false;
         for (const auto& [a, b] : bones) {
             const int steps = std::max(1, static_cast<int>(std::ceil((b - a).len() * 2.0f)));
             for (int s = 0; s <= steps; ++s) {
                 const vector3 q = a + (b - a) * (static_cast<float>(s) / steps);
                 const auto c = grid.CellOf(q);
-                const float d = (q - vector3(c[0] + 0.5f, c[1] + 0.5f, c[2] + 0.5f)).len();
-                float& cell = slow[grid.Index(c[0], c[1], c[2])];
-                cell = std::min(cell, d);
+                if (!solid[grid.Index(c[0], c[1], c[2])]) break;
+                plant(q);
+                seeded = true;
             }
         }
+        if (!seeded) plant(bones.front().first);
         for (bool changed = true; changed;) {
             changed = false;
             for (int z = 0; z < grid.nz; ++z)
