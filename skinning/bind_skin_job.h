@@ -25,7 +25,7 @@ struct rgBindSkinSettings {
     // The dialog's third kind: distances through the body (rgGeodesicBindJob)
     // with its own settings; the ones above are then not used.
     bool geodesic = false;
-    rgGeodesicBindSettings geodesicSettings;
+    rgGeodesicBindSettings geodesicSettings = {};
 };
 
 // Gives every vertex of every mesh of a scene its joint influences from the
