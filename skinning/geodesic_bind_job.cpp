@@ -59,13 +59,21 @@ struct Inputs {
                 const vector3 a = joint->GetGlobalMatrix().pos_component();
                 for (rgSceneNode* child : joint->Children())
                     if (child->IsBone()) segments.push_back({a, child->GetGlobalMatrix().pos_component()});
-                // A joint at the end of a chain (a head, a hand, a toe) leads
-                // on in the direction of its parent's bone, as far as half
-                // that bone: what lies beyond it is its own, not its parent's.
+                // A joint at the end of a chain (a head, a hand, a toe: the
+                // only child joint of its parent) leads on in the direction
+                // of its parent's bone, as far as half that bone, so what
+                // lies beyond it is its own, not its parent's. Several end
+                // joints under one parent (ears and a mouth under a head)
+                // stay points: the parent is the body part there.
                 if (segments.empty()) {
                     rgBone* parent = ToBone(joint->GetParent());
+                    int siblings = 0;
+                    if (parent)
+                        for (rgSceneNode* c : parent->Children()) siblings += c->IsBone();
                     const vector3 tail =
-                        parent ? a + (a - parent->GetGlobalMatrix().pos_component()) * kLeafTail : a;
+                        parent && siblings == 1
+                            ? a + (a - parent->GetGlobalMatrix().pos_component()) * kLeafTail
+                            : a;
                     segments.push_back({a, tail});
                 }
             }
@@ -144,6 +152,9 @@ void Spread(const Grid& grid, const std::vector<uint8_t>& solid,
     using Entry = std::pair<float, uint32_t>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
     auto seed = [&](const vector3& q) {
+        // Beyond the grid (a joint far outside every mesh) nothing is seeded.
+        if (!(q.x >= 0 && q.y >= 0 && q.z >= 0 && q.x < grid.nx && q.y < grid.ny && q.z < grid.nz))
+            return;
         const auto c = grid.CellOf(q);
         const size_t i = grid.Index(c[0], c[1], c[2]);
         const vector3 centre(c[0] + 0.5f, c[1] + 0.5f, c[2] + 0.5f);

@@ -23,14 +23,16 @@ struct rgGeodesicBindSettings {
 // the body instead of through the air: every mesh is voxelised in its bind
 // pose into one grid, the inside filled (each piece counts; holes of a
 // voxel or two are closed), and from the voxels each joint's bones pass
-// through (segments to its child joints; a joint without children is a
-// point) the distance through solid voxels is spread (Dijkstra over the 26
-// neighbours, as far as a quarter of the grid's longest side; a bone in air,
-// outside the body or in the hollow of a mesh that is not closed, first
-// reaches the nearest solid voxels through air, but a path never leaves the
-// body for air). A vertex takes its distance to each joint from its voxel,
-// its weights from the distances through the falloff, keeps the strongest
-// `jointsPerVertex`, normalised. A vertex whose voxel no joint reaches takes
+// through the distance through solid voxels is spread (Dijkstra over the 26
+// neighbours, as far as a quarter of the grid's longest side). A joint's
+// bones are the segments to its child joints; a joint without children is
+// a point, or, when it is its parent's only child joint, a segment leading
+// on half its parent's bone. A bone counts from its joint for as long as it
+// stays inside the body; a joint outside the body reaches it from where it
+// stands through air, but a path never leaves the body for air. A vertex
+// takes its distance to each joint from its voxel, its weights from the
+// distances through the falloff (equally near joints: the deeper one
+// first), keeps the strongest `jointsPerVertex`, normalised. A vertex whose voxel no joint reaches takes
 // the joint nearest in a straight line, so nothing is left unbound but
 // vertices at positions that are not numbers. Positions are the vertices
 // through their mesh's local matrix and the joints' global positions, as

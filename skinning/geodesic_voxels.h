@@ -70,8 +70,8 @@ struct Grid {
 // from the joint for as long as it passes through solid voxels, each seed
 // with its distance to its voxel's centre. A joint that seeds nothing so
 // (it stands outside the body) is seeded at its own place, the first
-// bone's start, and reaches the body through air, up to `airReach`; a path
-// never goes from solid into air. `distance` holds infinity wherever nothing reached (and
+// bone's start, when that lies in the grid, and reaches the body through
+// air, up to `airReach`; a path never goes from solid into air. `distance` holds infinity wherever nothing reached (and
 // must on entry); `touched` lists the cells given a distance.
 void Spread(const Grid& grid, const std::vector<uint8_t>& solid,
             const std::vector<std::pair<vector3, vector3>>& bones, float reach, float airReach,

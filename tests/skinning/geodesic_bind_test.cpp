@@ -141,6 +141,37 @@ TEST_F(GeodesicBind, TheSameWeightsAtAnyScale) {
     }
 }
 
+// A body standing above the ground on nothing, with a root joint on the
+// ground below it, a spine up the body and a head joint (its parent's only
+// child) a little below the body's top: the root's bone runs through the
+// air into the body, the head has nothing above it to lead to.
+TEST_F(GeodesicBind, RootsOutsideTakeNothingAndChainEndsTakeWhatLiesBeyond) {
+    rgMesh* body = Box({-0.5f, 3, -0.5f}, {0.5f, 9, 0.5f}, 24);
+    rgBone* root = AddJoint(nullptr, {0, 0, 0});
+    rgBone* hip = AddJoint(root, {0, 4, 0});
+    rgBone* neck = AddJoint(hip, {0, 3, 0});
+    rgBone* head = AddJoint(neck, {0, 1, 0});  // at y = 8; the body reaches 9
+    scene->UpdateScene();
+    rgGeodesicBindJob job = Job(64);
+    ASSERT_TRUE(job.Run());
+    EXPECT_EQ(job.fallbackVertices, 0u);
+    int rootStrongest = 0, aboveHead = 0, headAbove = 0;
+    for (int i = 0; i < body->GetVertexCount(); ++i) {
+        const rgVertex& v = *body->GetVertex(i);
+        rootStrongest += v.bone[0] == root->GetId();
+        if (v.position.y > 8.3f) {
+            ++aboveHead;
+            headAbove += v.bone[0] == head->GetId();
+        }
+    }
+    // The belly, right above the root, is the hip's: nothing reaches it
+    // from the ground.
+    EXPECT_EQ(rootStrongest, 0);
+    // Beyond the head joint the head leads, not the neck's bone ending there.
+    ASSERT_GT(aboveHead, 0);
+    EXPECT_EQ(headAbove, aboveHead);
+}
+
 TEST_F(GeodesicBind, LoosePiecesHolesAndBonesOutsideLeaveNothingUnbound) {
     Box({-1, 0, -1}, {1, 4, 1}, 16, true);           // a body with a hole in one side
     Box({0.2f, 3.2f, 1.05f}, {0.4f, 3.4f, 1.2f}, 2);  // an eye, a piece of its own
@@ -270,7 +301,10 @@ TEST(GeodesicSpread, MatchesPlainRelaxation) {
                 seeded = true;
             }
         }
-        if (!seeded) plant(bones.front().first);
+        const vector3 at = bones.front().first;
+        if (!seeded && at.x >= 0 && at.y >= 0 && at.z >= 0 && at.x < grid.nx && at.y < grid.ny &&
+            at.z < grid.nz)
+            plant(at);
         for (bool changed = true; changed;) {
             changed = false;
             for (int z = 0; z < grid.nz; ++z)
