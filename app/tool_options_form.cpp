@@ -504,6 +504,8 @@ void TToolOptionsForm::ShowPages(unsigned pages) {
         if (visible && !((pages_ >> i) & 1u) && i != kSelect && appeared < 0) appeared = i;
         PageControl->SetPageVisible(i, visible);
     }
+    // The brush's page is what the paint tool is about.
+    if ((pages >> kPaint & 1u) && !(pages_ >> kPaint & 1u)) appeared = kPaint;
     if (appeared >= 0 && PageControl->CurrentIndex() <= kSelect)
         PageControl->SetCurrentIndex(appeared);
     pages_ = pages;

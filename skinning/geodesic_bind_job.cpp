@@ -22,6 +22,7 @@ namespace {
 constexpr size_t kBytesPerCell = 10;  // solid and flag bytes, a distance, the heap's share
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kLeafTail = 0.5f;  // of the parent's bone
+constexpr float kFaintShare = 0.01f;  // of a vertex's weight, below which an influence goes
 
 bool Finite(const vector3& p) {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -341,9 +342,12 @@ bool rgGeodesicBindJob::Run() {
             }
             std::stable_sort(order.begin(), order.end(),
                              [](const auto& a, const auto& b) { return a.first > b.first; });
-            const size_t kept = std::min(order.size(), static_cast<size_t>(settings.jointsPerVertex));
+            size_t kept = std::min(order.size(), static_cast<size_t>(settings.jointsPerVertex));
             float sum = 0;
             for (size_t k = 0; k < kept; ++k) sum += order[k].first;
+            // Influences too faint to see cost skinning time and leak across
+            // the body (the far thigh through the pelvis): they go.
+            while (kept > 1 && order[kept - 1].first < kFaintShare * sum) sum -= order[--kept].first;
             for (size_t k = 0; k < kept; ++k) {
                 out.bone[k] = in.joints[static_cast<size_t>(order[k].second)]->GetId();
                 out.weight[k] = order[k].first / sum;

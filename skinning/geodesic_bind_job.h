@@ -14,8 +14,9 @@ struct rgGeodesicBindSettings {
     // Voxels along the longest side of the meshes' bounding box.
     int resolution = 256;
     // How quickly a joint's weight falls as others get nearer: 0 blends
-    // widely, 1 gives each vertex to its nearest joint alone.
-    float falloff = 0.5f;
+    // widely, 1 gives each vertex to its nearest joint alone. 0.85 comes
+    // nearest the weights artists gave the rigged characters we tried.
+    float falloff = 0.85f;
     int jointsPerVertex = 4;  // 1 to 4
 };
 

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -220,6 +221,29 @@ int main(int argc, char** argv) {
         shots.Window(main, "vertex_tool");
         editor.tools().Click(rgToolButton::EditVertexAssign);
 
+        // Painting the middle joint's weights: two dabs of the brush on the
+        // front of the tube, the heat colours, the circle under the pointer.
+        main.Viewports().front()->SelectProjection(6);
+        main.Viewports().front()->ZoomAllBtnClick();
+        run("local scene = GetScene() local middle = tobone(scene:GetRootNode():GetChild(0):GetChild(0))"
+            " local tube = tomesh(scene:GetRootNode():GetChild(1))"
+            " SelectNone() middle:SetSelected(1)"
+            " PaintWeights(tube, middle:GetId(), 0, 1.2, 0.6, 0.5, 0.6, 'add')"
+            " PaintWeights(tube, middle:GetId(), 0, 5, 0.6, 0.7, 0.5, 'replace')");
+        editor.tools().Click(rgToolButton::EditPaintWeights);
+        {
+            TGLViewport& gl = *main.Viewports().front()->Viewport();
+            gl.ShowBrushCircle(gl.width() / 2 + 30, gl.height() / 2 - 20,
+                               static_cast<int>(editor.toolOptions.brushRadius));
+        }
+        Settle();
+        shots.Window(main, "paint_weights");
+        main.ToolWindows().ShowToolOptionsWindow();
+        shots.Window(*main.ToolWindows().ToolOptions, "tool_options_paint", "Tool Options");
+        main.ToolWindows().ToolOptions->hide();
+        editor.tools().Click(rgToolButton::EditPaintWeights);
+        run("Undo() Undo() SelectNone()");
+
         // The Animation level, posed at frame 24, with the rotate tool.
         run("SelectNone() SetEditLevel(1) SetFrame(24)"
             " GetScene():GetRootNode():GetChild(0):GetChild(0):SetSelected(1) RedrawViewports()");
@@ -231,7 +255,7 @@ int main(int argc, char** argv) {
         editor.tools().Click(rgToolButton::AnimateRotate);
 
         // The Keyframer with keys at 1, 12 and 24 on the two lower joints, and two clips.
-        run("local a = GetScene():GetRootNode():GetChild(0) local b = a:GetChild(0)"
+        run("local a = tobone(GetScene():GetRootNode():GetChild(0)) local b = tobone(a:GetChild(0))"
             " local m = matrix44:new() a:SetKey(1, m) b:SetKey(1, m)"
             " m:rotate_z(0.3) a:SetKey(12, m) b:SetKey(12, m)"
             " m:rotate_z(0.3) a:SetKey(24, m) b:SetKey(24, m)"
@@ -346,6 +370,52 @@ int main(int argc, char** argv) {
         shots.Modal(*dialogs.MirrorForm, "mirror", [&] { dialogs.MirrorForm->Ask(x, y, z); });
         TArrangeForm arrange(3, &main);
         shots.Modal(arrange, "arrange", [&] { arrange.exec(); });
+
+        // Two legs close together bound both ways, each seen in the weight
+        // view of the left thigh (Bind Skin's defaults of each kind).
+        const std::string legs =
+            (std::filesystem::path(exampleScene).parent_path() / "legs.rig").string();
+        if (!session.Load(legs)) {
+            std::fprintf(stderr, "doc shots: %s did not open\n", legs.c_str());
+            ++g_failures;
+        }
+        main.CloseAllViewports1Click();
+        main.FitViewport(*main.NewViewport());
+        TViewportForm& legsView = *main.Viewports().front();
+        legsView.SelectProjection(4);
+        legsView.Viewport()->state.drawMode = kDrawSmooth;
+        legsView.SyncFromState();
+        legsView.ZoomAllBtnClick();
+        const auto thighView = [&](const char* bind) {
+            run(std::string(bind) +
+                " SelectNone() local n = GetScene():GetFirstNode()"
+                " while n do if n:GetName() == 'Thigh_L' then n:SetSelected(1) end"
+                " n = GetScene():GetNextNode() end");
+            editor.tools().Click(rgToolButton::EditPaintWeights);
+            Settle();
+            const QImage image = legsView.Viewport()->grabFramebuffer();
+            editor.tools().Click(rgToolButton::EditPaintWeights);
+            return image;
+        };
+        const QImage byDistance = thighView("BindSkin(0, 2, 5, 15)");
+        const QImage byGeodesic = thighView("BindSkinGeodesic(4)");
+        {
+            const int w = byDistance.width() / 2, h = byDistance.height();
+            QImage both(2 * w + 8, h + 24, QImage::Format_RGB32);
+            both.fill(Qt::white);
+            QPainter p(&both);
+            // The middle halves: the figure stands in the middle of the view.
+            p.drawImage(QRect(0, 24, w, h), byDistance, QRect(w / 2, 0, w, h));
+            p.drawImage(QRect(w + 8, 24, w, h), byGeodesic, QRect(w / 2, 0, w, h));
+            QFont caption("DejaVu Sans");
+            caption.setPixelSize(13);
+            p.setFont(caption);
+            p.setPen(Qt::black);
+            p.drawText(QRect(0, 0, w, 24), Qt::AlignCenter, "deformable (distance)");
+            p.drawText(QRect(w + 8, 0, w, 24), Qt::AlignCenter, "geodesic");
+            p.end();
+            shots.Save(both, "bind_compare");
+        }
 
         editor.SetDialogs(nullptr);
         ui.SetWindows(nullptr);

@@ -18,6 +18,7 @@
 #include "scene/rg_mesh.h"
 #include "scene/rg_scene.h"
 #include "tests/app/qt_test_environment.h"
+#include "viewport/camera.h"
 #include "viewport/gl_node_painter.h"
 #include "viewport/gl_shared_lists.h"
 #include "viewport/gl_viewport.h"
@@ -96,6 +97,7 @@ protected:
             settings.editor = &context.state;
             settings.fontBase = TGLSharedLists::kFontBase;
             settings.errors = &v.Errors();
+            settings.weights = weights;
             rgGLPainter painter(v.state.viewMatrix, settings);
             DrawScene(scene, painter, drawMode, c.showVertices);
         };
@@ -113,6 +115,7 @@ protected:
     rgQtImageDecoder decoder;
     rgSceneContext context;
     rgScene scene{context};
+    rgWeightView weights;
 };
 
 // Pixels of about this colour.
@@ -152,6 +155,67 @@ TEST_F(DrawingFixture, JointsUnderAPlainNodeAreDrawn) {
         const QImage drawn = Draw(c);
         EXPECT_GT(CountColour(drawn, QColor(0, 255, 0)), 8) << "joint dots";
         EXPECT_GT(CountColour(drawn, QColor(0, 0, 255)), 8) << "the bone between them";
+    }
+}
+
+// Under a weight tool meshes show the current joint's share of each vertex
+// as a heat map, lit as the draw mode lights them: four squares facing the
+// front view, their vertices at shares 0, 1/2 and 1 of the joint and bound
+// to nothing at all.
+TEST_F(DrawingFixture, TheWeightViewShowsEachVertexInTheColourOfItsShare) {
+    rgBone* joint = scene.CreateBone();
+    scene.GetRootNode()->AttachChild(joint);
+    rgBone* other = scene.CreateBone();
+    scene.GetRootNode()->AttachChild(other);
+    rgMesh* mesh = scene.CreateMesh();
+    scene.GetRootNode()->AttachChild(mesh);
+    const float shares[4] = {0, 0.5f, 1, -1};  // -1: bound to nothing
+    for (int q = 0; q < 4; ++q) {
+        const float x = -4.2f + 2.1f * static_cast<float>(q);
+        const int first = mesh->GetVertexCount();
+        AddQuad(mesh, {{x, -2, 0}, {x + 2, -2, 0}, {x + 2, 0, 0}, {x, 0, 0}}, {0, 0, 1});
+        for (int i = first; i < mesh->GetVertexCount(); ++i) {
+            rgVertex& v = *mesh->GetVertex(i);
+            if (shares[q] < 0) continue;
+            v.bone[0] = joint->GetId(), v.weight[0] = 2 * shares[q];  // raw weights: shares count
+            v.bone[1] = other->GetId(), v.weight[1] = 2 * (1 - shares[q]);
+        }
+    }
+    weights.jointId = joint->GetId();
+    weights.heat = true;
+    context.state.gridSize = 100;
+    const QImage drawn = Draw({"weights", kProjFront, kDrawSmooth, false});
+    drawn.save("drawn_weights.png");
+    // The middle of each square, where the fixture's front view shows it.
+    rgViewportState view;
+    view.projection = kProjFront;
+    view.orthoView.set(0, -1, 0.2f);
+    const auto pixel = [&](float x) {
+        double wx = 0, wy = 0, wz = 0;
+        Project({x, -1, 0}, ViewMatrix(view),
+                ProjectionMatrix(kProjFront, ViewportAspect(drawn.width(), drawn.height())),
+                DrawingRect(drawn.width(), drawn.height()), wx, wy, wz);
+        return drawn.pixelColor(static_cast<int>(wx), drawn.height() - static_cast<int>(wy));
+    };
+    struct Expect {
+        float x;
+        int dominant;  // 0 red, 1 green, 2 blue, -1 grey
+    };
+    for (const Expect& e : {Expect{-3.2f, 2}, Expect{-1.1f, 1}, Expect{1.0f, 0}, Expect{3.1f, -1}}) {
+        const QColor c = pixel(e.x);
+        SCOPED_TRACE(e.x);
+        const int channel[3] = {c.red(), c.green(), c.blue()};
+        if (e.dominant < 0) {
+            EXPECT_LT(std::abs(c.red() - c.blue()), 16) << c.name().toStdString();
+            EXPECT_LT(std::abs(c.green() - c.blue()), 16) << c.name().toStdString();
+            EXPECT_GT(c.red(), 60) << c.name().toStdString();
+            continue;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (k != e.dominant) {
+                EXPECT_GT(channel[e.dominant], channel[k] + 80) << c.name().toStdString();
+            }
+        }
     }
 }
 
