@@ -106,6 +106,11 @@ TEST_F(GeodesicBind, LegsSideBySideKeepToTheirOwnJoints) {
             float sum = 0;
             for (float w : v.weight) sum += w;
             EXPECT_NEAR(sum, 1, 1e-5f);
+            for (int k = 0; k < 4; ++k) {  // no influence too faint to matter
+                if (v.bone[k] >= 0) {
+                    EXPECT_GE(v.weight[k], 0.01f) << "vertex " << i;
+                }
+            }
         }
 }
 
