@@ -227,7 +227,7 @@ struct Character {
         prim.attributes["JOINTS_1"] = d.Add(joints1, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, n);
         prim.attributes["WEIGHTS_1"] = d.Floats(weights1, TINYGLTF_TYPE_VEC4, 4);
         std::vector<uint16_t> indices;
-        for (uint16_t q = 0; q + 3 < n; q += 2) indices.insert(indices.end(), {q, uint16_t(q + 1), uint16_t(q + 2), uint16_t(q + 1), uint16_t(q + 3), uint16_t(q + 2)});
+        for (uint16_t q = 0; static_cast<size_t>(q) + 3 < static_cast<size_t>(n); q += 2) indices.insert(indices.end(), {q, uint16_t(q + 1), uint16_t(q + 2), uint16_t(q + 1), uint16_t(q + 3), uint16_t(q + 2)});
         prim.indices = d.Add(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, indices.size());
         tinygltf::Mesh mesh;
         mesh.primitives.push_back(prim);

@@ -349,7 +349,9 @@ TEST(GltfFiles, DeepNestingIsRefusedBeforeParsing) {
         const bool read = kinemo_plugin::ReadGltf(path, model, problem);
         EXPECT_EQ(problem.find("nested deeper than 512 levels") != std::string::npos, c.tooDeep)
             << problem;
-        if (c.tooDeep) EXPECT_FALSE(read);
+        if (c.tooDeep) {
+            EXPECT_FALSE(read);
+        }
     }
 }
 
