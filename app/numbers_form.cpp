@@ -1,4 +1,5 @@
 #include "app/numbers_form.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,6 +16,7 @@ TNumbersForm::TNumbersForm(QWidget* parent, const std::string& caption,
     : QDialog(parent) {
     setObjectName("TNumbersForm");
     setWindowTitle(QString::fromStdString(caption));
+    setMinimumWidth(260);  // room for the caption in the title bar
     auto* column = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -50,6 +52,7 @@ TChoiceForm::TChoiceForm(QWidget* parent, const std::string& caption, const std:
     : QDialog(parent) {
     setObjectName("TChoiceForm");
     setWindowTitle(QString::fromStdString(caption));
+    setMinimumWidth(260);
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QString::fromStdString(label), this));
     ItemBox = new QComboBox(this);

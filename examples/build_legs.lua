@@ -28,7 +28,7 @@ local function tube(name, cx, r, y0, y1, rings)
   local m = scene:CreateMesh()
   scene:GetRootNode():AttachChild(m)
   m:SetName(name)
-  m:SetColor(0.8, 0.65, 0.5)
+  m:SetColor(0.85, 0.55, 0.3)
   local sides = 24
   for i = 0, rings - 1 do
     local y = y0 + (y1 - y0) * i / (rings - 1)

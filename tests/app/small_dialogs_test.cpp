@@ -13,6 +13,8 @@
 #include "app/about_form.h"
 #include "app/export_mesh_form.h"
 #include "app/number_dialog.h"
+#include "app/numbers_form.h"
+#include <QComboBox>
 #include "tests/app/qt_test_environment.h"
 #include "widgets/color_picker_button.h"
 #include "widgets/float_spin_edit.h"
@@ -75,6 +77,21 @@ TEST(SmallDialogs, ExportOptionsTakeAnyWholeFrameNumbers) {
     EXPECT_EQ(chosen.lastFrame, 999995);
     QTimer::singleShot(0, [&] { QTest::keyClick(&options, Qt::Key_Escape); });
     EXPECT_FALSE(options.Ask(48, chosen));
+}
+
+TEST(SmallDialogs, NumbersAndChoiceDialogsKeepToTheirRanges) {
+    EnsureQtApplication();
+    TNumbersForm numbers(nullptr, "Smooth Weights",
+                         {{"Iterations:", 3, 1, 1000, 0}, {"Factor:", 0.5, 0, 1, 2}});
+    EXPECT_EQ(numbers.windowTitle(), "Smooth Weights");
+    ASSERT_EQ(numbers.Edits.size(), 2u);
+    numbers.Edits[0]->setValue(20000);  // beyond the range: the largest it takes
+    numbers.Edits[1]->setValue(0.25);
+    EXPECT_EQ(numbers.Values(), (std::vector<double>{1000, 0.25}));
+    TChoiceForm choice(nullptr, "Move Weights", "Move the weights of Hip to:",
+                       {"Knee", "Ankle"}, 1);
+    EXPECT_EQ(choice.ItemBox->count(), 2);
+    EXPECT_EQ(choice.ItemBox->currentText(), "Ankle");
 }
 
 TEST(SmallDialogs, AboutBoxNamesTheVersionAndClosesWithOkOrEscape) {
