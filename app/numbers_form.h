@@ -15,7 +15,8 @@ class TFloatSpinEdit;
 class TNumbersForm : public QDialog {
     Q_OBJECT
 public:
-    TNumbersForm(QWidget* parent, const std::string& caption, const std::vector<rgNumberField>& fields);
+    TNumbersForm(QWidget* parent, const std::string& caption,
+                 const std::vector<rgNumberField>& fields);
     // The values shown now, in the fields' order.
     std::vector<double> Values() const;
 

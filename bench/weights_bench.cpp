@@ -121,9 +121,10 @@ static void BM_PaintStroke(benchmark::State& state) {
     size_t under = 0;
     bool add = true;
     for (auto _ : state) {
-        const std::vector<rgVertexAmount> dab = tool.VerticesUnderBrush(*legs.mesh, px, py, viewport);
-        PaintDab(*legs.mesh, joint->GetId(), add ? rgPaintMode::kAdd : rgPaintMode::kSubtract, 0.05f,
-                 dab, nullptr, locks);
+        const std::vector<rgVertexAmount> dab =
+            tool.VerticesUnderBrush(*legs.mesh, px, py, viewport);
+        PaintDab(*legs.mesh, joint->GetId(), add ? rgPaintMode::kAdd : rgPaintMode::kSubtract,
+                 0.05f, dab, nullptr, locks);
         benchmark::DoNotOptimize(legs.mesh->WeightColours(joint->GetId()).data());
         benchmark::DoNotOptimize(legs.mesh->DeformedPositions().data());
         under = dab.size();

@@ -116,8 +116,8 @@ void rgWeightPaint::Dab(int x, int y, rgToolViewport& viewport) {
         if (under.empty()) continue;
         const rgMeshNeighbours* neighbours =
             o.paintMode == rgPaintMode::kSmooth ? &NeighboursOf(*mesh) : nullptr;
-        changed += PaintDab(*mesh, joint->GetId(), o.paintMode, o.brushStrength, under,
-                            neighbours, locks_);
+        changed += PaintDab(*mesh, joint->GetId(), o.paintMode, o.brushStrength, under, neighbours,
+                            locks_);
     }
     changedInStroke_ += changed;
     if (changed > 0) owner().RedrawViewports();

@@ -226,9 +226,8 @@ bool LockJointWeights(rgEditor& editor, int joint, bool locked, std::string* err
     return true;
 }
 
-long PaintWeightsAt(rgEditor& editor, rgMesh& mesh, int joint, const vector3& centre,
-                    float radius, float strength, rgPaintMode mode, float softness,
-                    std::string* error) {
+long PaintWeightsAt(rgEditor& editor, rgMesh& mesh, int joint, const vector3& centre, float radius,
+                    float strength, rgPaintMode mode, float softness, std::string* error) {
     const std::string problem = WeightJointProblem(editor, joint);
     if (!problem.empty()) {
         if (error) *error = problem;
@@ -249,9 +248,7 @@ long PaintWeightsAt(rgEditor& editor, rgMesh& mesh, int joint, const vector3& ce
 void RegisterWeightCommands(rgEditor& e) {
     rgCommandRegistry& c = e.commands;
     rgToolManager& tools = e.tools();
-    const auto on = [&tools] {
-        return IsWeightTool(tools.ActiveButton());
-    };
+    const auto on = [&tools] { return IsWeightTool(tools.ActiveButton()); };
     const auto report = [&e](const std::string& text) { Status(e, text); };
 
     const struct {
@@ -283,8 +280,8 @@ void RegisterWeightCommands(rgEditor& e) {
     }
     c.Add({"Weights.Smooth", "&Smooth Weights ...", "", "Smooth Weights",
            [&e, report] {
-               std::vector<rgNumberField> fields = {
-                   {"Iterations:", 3, 1, kMaxSmoothIterations, 0}, {"Factor:", 0.5, 0, 1, 2}};
+               std::vector<rgNumberField> fields = {{"Iterations:", 3, 1, kMaxSmoothIterations, 0},
+                                                    {"Factor:", 0.5, 0, 1, 2}};
                if (!e.dialogs().AskNumbers("Smooth Weights", fields)) return;
                const long n = SmoothWeights(e, static_cast<int>(fields[0].value),
                                             static_cast<float>(fields[1].value));
@@ -308,7 +305,9 @@ void RegisterWeightCommands(rgEditor& e) {
            },
            on, nullptr});
     c.Add({"Weights.Normalize", "&Normalize Weights", "", "Normalize Weights",
-           [&e, report] { report("Normalize Weights: " + Vertices(NormalizeWeights(e)) + " changed"); },
+           [&e, report] {
+               report("Normalize Weights: " + Vertices(NormalizeWeights(e)) + " changed");
+           },
            on, nullptr});
     c.Add({"Weights.Copy", "&Copy Weights", "", "",
            [&e, report] {
@@ -323,7 +322,8 @@ void RegisterWeightCommands(rgEditor& e) {
            [&e, report] {
                std::string error;
                const long n = PasteWeights(e, &error);
-               report(n < 0 ? "Paste Weights: " + error : "Paste Weights: " + Vertices(n) + " changed");
+               report(n < 0 ? "Paste Weights: " + error
+                            : "Paste Weights: " + Vertices(n) + " changed");
            },
            [on, &e] { return on() && e.hasCopiedWeights; }, nullptr});
     c.Add({"Weights.Move", "&Move Weights ...", "", "Move Weights",
@@ -343,15 +343,16 @@ void RegisterWeightCommands(rgEditor& e) {
                });
                int index = 0;
                if (joints.empty() ||
-                   !e.dialogs().AskChoice("Move Weights", "Move the weights of " +
-                                                              current->GetName() + " to:",
-                                          names, index) ||
+                   !e.dialogs().AskChoice(
+                       "Move Weights", "Move the weights of " + current->GetName() + " to:", names,
+                       index) ||
                    index < 0 || static_cast<size_t>(index) >= joints.size())
                    return;
                std::string error;
-               const long n = MoveWeights(e, current->GetId(), joints[static_cast<size_t>(index)]->GetId(),
-                                          &error);
-               report(n < 0 ? "Move Weights: " + error : "Move Weights: " + Vertices(n) + " changed");
+               const long n = MoveWeights(e, current->GetId(),
+                                          joints[static_cast<size_t>(index)]->GetId(), &error);
+               report(n < 0 ? "Move Weights: " + error
+                            : "Move Weights: " + Vertices(n) + " changed");
            },
            on, nullptr});
     c.Add({"Weights.LockCurrent", "L&ock Current Joint's Weights", "", "Lock Weights",

@@ -55,9 +55,8 @@ std::string WeightJointProblem(rgEditor& editor, int joint);
 // One dab of the weight brush on `mesh` at a world point, as one undo step
 // "Paint Weights": the visible vertices within `radius` of `centre` (where
 // the mesh is drawn), with the brush's falloff (softness 0 to 1).
-long PaintWeightsAt(rgEditor& editor, rgMesh& mesh, int joint, const vector3& centre,
-                    float radius, float strength, rgPaintMode mode, float softness,
-                    std::string* error);
+long PaintWeightsAt(rgEditor& editor, rgMesh& mesh, int joint, const vector3& centre, float radius,
+                    float strength, rgPaintMode mode, float softness, std::string* error);
 
 // The editor's commands for the "Weights" menu ("Weights." + name), shown
 // while a weight tool is on.

@@ -33,7 +33,8 @@ rgEditor& Editor(lua_State* L) {
 }
 
 // luaL_error with printf's formats (Lua's own know no %g).
-[[noreturn]] __attribute__((format(printf, 2, 3))) void Raise(lua_State* L, const char* format, ...) {
+[[noreturn]] __attribute__((format(printf, 2, 3))) void Raise(lua_State* L, const char* format,
+                                                              ...) {
     char text[512];
     va_list args;
     va_start(args, format);
@@ -96,8 +97,9 @@ int LuaPaintWeights(lua_State* L) {
     const char* modeName = luaL_checkstring(L, 8);
     rgPaintMode mode;
     if (!PaintModeFromName(modeName, mode))
-        return luaL_error(L, "PaintWeights: mode must be \"add\", \"subtract\", \"replace\" or "
-                             "\"smooth\"");
+        return luaL_error(L,
+                          "PaintWeights: mode must be \"add\", \"subtract\", \"replace\" or "
+                          "\"smooth\"");
     const double falloff = lua_isnoneornil(L, 9)
                                ? Editor(L).toolOptions.brushFalloff
                                : CheckRange(L, 9, "PaintWeights", "falloff", 0, 1);
@@ -106,11 +108,11 @@ int LuaPaintWeights(lua_State* L) {
     long changed = 0;
     {
         std::string error;
-        changed = PaintWeightsAt(Editor(L), *mesh, joint,
-                                 vector3(static_cast<float>(x), static_cast<float>(y),
-                                         static_cast<float>(z)),
-                                 static_cast<float>(radius), static_cast<float>(strength), mode,
-                                 static_cast<float>(falloff), &error);
+        changed = PaintWeightsAt(
+            Editor(L), *mesh, joint,
+            vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
+            static_cast<float>(radius), static_cast<float>(strength), mode,
+            static_cast<float>(falloff), &error);
         Keep(message, error);
     }
     return Answer(L, changed, "PaintWeights", message);
@@ -122,7 +124,8 @@ int LuaMirrorWeights(lua_State* L) {
     rgMirrorDirection direction = rgMirrorDirection::kBoth;
     const char* letter = axisName;
     if (*letter == '+' || *letter == '-') {
-        direction = *letter == '+' ? rgMirrorDirection::kFromPositive : rgMirrorDirection::kFromNegative;
+        direction =
+            *letter == '+' ? rgMirrorDirection::kFromPositive : rgMirrorDirection::kFromNegative;
         ++letter;
     }
     if (std::strlen(letter) == 1) {
@@ -130,11 +133,11 @@ int LuaMirrorWeights(lua_State* L) {
         axis = c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1;
     }
     if (axis < 0)
-        return luaL_error(L, "MirrorWeights: axis must be \"x\", \"y\" or \"z\", or one of them "
-                             "after \"+\" or \"-\" (the side to copy from)");
-    const double tolerance = lua_isnoneornil(L, 2)
-                                 ? 0.0
-                                 : CheckRange(L, 2, "MirrorWeights", "tolerance", 1e-9, 1e9);
+        return luaL_error(L,
+                          "MirrorWeights: axis must be \"x\", \"y\" or \"z\", or one of them "
+                          "after \"+\" or \"-\" (the side to copy from)");
+    const double tolerance =
+        lua_isnoneornil(L, 2) ? 0.0 : CheckRange(L, 2, "MirrorWeights", "tolerance", 1e-9, 1e9);
     size_t unmatched = 0;
     MirrorWeights(Editor(L), axis, direction, static_cast<float>(tolerance), &unmatched);
     lua_pushnumber(L, static_cast<lua_Number>(unmatched));
@@ -144,7 +147,8 @@ int LuaMirrorWeights(lua_State* L) {
 int LuaSmoothWeights(lua_State* L) {
     const int iterations = CheckWhole(L, 1, "SmoothWeights", "iterations", 1, kMaxSmoothIterations);
     const double factor = CheckRange(L, 2, "SmoothWeights", "factor", 0, 1);
-    lua_pushnumber(L, static_cast<lua_Number>(SmoothWeights(Editor(L), iterations, static_cast<float>(factor))));
+    lua_pushnumber(L, static_cast<lua_Number>(
+                          SmoothWeights(Editor(L), iterations, static_cast<float>(factor))));
     return 1;
 }
 
@@ -156,7 +160,8 @@ int LuaLimitWeights(lua_State* L) {
 
 int LuaPruneWeights(lua_State* L) {
     const double threshold = CheckRange(L, 1, "PruneWeights", "threshold", 0, 1);
-    lua_pushnumber(L, static_cast<lua_Number>(PruneWeights(Editor(L), static_cast<float>(threshold))));
+    lua_pushnumber(L,
+                   static_cast<lua_Number>(PruneWeights(Editor(L), static_cast<float>(threshold))));
     return 1;
 }
 
@@ -202,7 +207,8 @@ int LuaNormalizeWeights(lua_State* L) {
 
 int LuaLockJointWeights(lua_State* L) {
     const int joint = CheckJoint(L, 1, "LockJointWeights", "jointId");
-    if (lua_isnone(L, 2)) return luaL_error(L, "LockJointWeights: locked must be given (true or false)");
+    if (lua_isnone(L, 2))
+        return luaL_error(L, "LockJointWeights: locked must be given (true or false)");
     LockJointWeights(Editor(L), joint, lua_toboolean(L, 2) != 0, nullptr);
     Editor(L).tools().RefreshWeightTool();
     return 0;

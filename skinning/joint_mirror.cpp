@@ -9,8 +9,8 @@
 
 namespace {
 
-const char* const kSides[][2] = {{"L", "R"},       {"l", "r"},         {"Left", "Right"},
-                                 {"left", "right"}, {"LEFT", "RIGHT"}};
+const char* const kSides[][2] = {
+    {"L", "R"}, {"l", "r"}, {"Left", "Right"}, {"left", "right"}, {"LEFT", "RIGHT"}};
 
 // The other side of a side word; null when `word` is none.
 const char* OtherSide(const std::string& word) {

@@ -37,7 +37,8 @@ void Group(size_t keys, const std::vector<std::pair<int32_t, int32_t>>& pairs,
     for (size_t i = 0; i < keys; ++i) start[i + 1] += start[i];
     values.resize(pairs.size());
     std::vector<int32_t> next(start.begin(), start.end() - 1);
-    for (const auto& [key, value] : pairs) values[static_cast<size_t>(next[static_cast<size_t>(key)]++)] = value;
+    for (const auto& [key, value] : pairs)
+        values[static_cast<size_t>(next[static_cast<size_t>(key)]++)] = value;
 }
 
 }  // namespace

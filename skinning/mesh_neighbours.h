@@ -27,7 +27,8 @@ public:
         for (int32_t e = edgeStart_[point]; e < edgeStart_[point + 1]; ++e) {
             const auto other = static_cast<size_t>(edges_[static_cast<size_t>(e)]);
             const int32_t* first = members_.data() + memberStart_[other];
-            f(std::span<const int32_t>(first, static_cast<size_t>(memberStart_[other + 1] - memberStart_[other])));
+            f(std::span<const int32_t>(
+                first, static_cast<size_t>(memberStart_[other + 1] - memberStart_[other])));
         }
     }
 
@@ -35,6 +36,6 @@ private:
     std::vector<int32_t> pointOf_;      // vertex -> point
     std::vector<int32_t> memberStart_;  // point -> its vertices in members_
     std::vector<int32_t> members_;
-    std::vector<int32_t> edgeStart_;    // point -> the points it shares an edge with
+    std::vector<int32_t> edgeStart_;  // point -> the points it shares an edge with
     std::vector<int32_t> edges_;
 };

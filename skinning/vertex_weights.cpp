@@ -18,7 +18,8 @@ size_t CleanTarget(std::span<rgInfluence> target, const rgWeightLocks& locks) {
     size_t n = 0;
     for (size_t i = 0; i < target.size(); ++i) {
         const rgInfluence e = target[i];
-        if (e.joint < 0 || !(e.weight > 0.0f) || !std::isfinite(e.weight) || locks.IsLocked(e.joint))
+        if (e.joint < 0 || !(e.weight > 0.0f) || !std::isfinite(e.weight) ||
+            locks.IsLocked(e.joint))
             continue;
         size_t j = 0;
         while (j < n && target[j].joint != e.joint) ++j;

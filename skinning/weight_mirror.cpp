@@ -81,7 +81,8 @@ private:
     };
     // The cube of p moved by `offset` on every axis.
     bool KeyOf(const vector3& p, double offset, Key& k) const {
-        const double c[3] = {(p.x + offset) / cell_, (p.y + offset) / cell_, (p.z + offset) / cell_};
+        const double c[3] = {(p.x + offset) / cell_, (p.y + offset) / cell_,
+                             (p.z + offset) / cell_};
         for (double v : c)
             if (!std::isfinite(v) || std::fabs(v) > 1e15) return false;
         k = {static_cast<int64_t>(std::floor(c[0])), static_cast<int64_t>(std::floor(c[1])),
@@ -155,7 +156,8 @@ rgMirrorResult MirrorVertexWeights(rgMesh& mesh, std::span<const int32_t> vertic
         plan.index = i;
         rgInfluence shares[kSlots];
         const int n = VertexShares(mesh.Vertices()[static_cast<size_t>(m)], shares);
-        for (int k = 0; k < n; ++k) plan.target[k] = {partners.Partner(shares[k].joint), shares[k].weight};
+        for (int k = 0; k < n; ++k)
+            plan.target[k] = {partners.Partner(shares[k].joint), shares[k].weight};
         plan.count = static_cast<uint8_t>(n);
         plans.push_back(plan);
     }

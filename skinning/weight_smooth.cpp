@@ -112,14 +112,16 @@ size_t SmoothVertexWeights(rgMesh& mesh, const rgMeshNeighbours& neighbours,
             const float share = 1.0f / static_cast<float>(bound);
             for (int32_t m : members) {
                 const ShareCache::Entry& e = cache.Of(m, scratch);
-                for (int k = 0; k < e.count; ++k) around.Add(e.shares[k].joint, e.shares[k].weight * share);
+                for (int k = 0; k < e.count; ++k)
+                    around.Add(e.shares[k].joint, e.shares[k].weight * share);
             }
         });
         if (points == 0) continue;
         const float a = std::min(item.amount, 1.0f);
         sum.Clear();
         const ShareCache::Entry& self = cache.Of(item.index, scratch);
-        for (int k = 0; k < self.count; ++k) sum.Add(self.shares[k].joint, self.shares[k].weight * (1.0f - a));
+        for (int k = 0; k < self.count; ++k)
+            sum.Add(self.shares[k].joint, self.shares[k].weight * (1.0f - a));
         sum.Add(around, a / static_cast<float>(points));
         Result r;
         r.index = item.index;

@@ -63,8 +63,10 @@ TEST_F(WeightCommandsTest, EachCommandIsOneStepThatUndoesAndRedoes) {
         long changed;
     };
     const Case cases[] = {
-        {"Mirror Weights", [&] { return MirrorWeights(editor, 0, rgMirrorDirection::kBoth, 0); }, 6},
-        {"Smooth Weights", [&] { return SmoothWeights(editor, 2, .5f); }, 0},  // no faces: no neighbours
+        {"Mirror Weights", [&] { return MirrorWeights(editor, 0, rgMirrorDirection::kBoth, 0); },
+         6},
+        {"Smooth Weights", [&] { return SmoothWeights(editor, 2, .5f); },
+         0},  // no faces: no neighbours
         {"Limit Weights", [&] { return LimitWeights(editor, 1); }, 3},
         {"Prune Weights", [&] { return PruneWeights(editor, .5f); }, 3},
         {"Move Weights", [&] { return MoveWeights(editor, hipId, right, nullptr); }, 3},

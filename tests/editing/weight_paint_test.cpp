@@ -77,7 +77,9 @@ protected:
     }
     // Vertex k of a ring: k = 2 faces the viewer (+z), k = 6 faces away.
     int At(int ring, int k) const { return ring * kRing + k; }
-    float Share(int vertex, rgBone* joint) { return JointShare(*mesh->GetVertex(vertex), joint->GetId()); }
+    float Share(int vertex, rgBone* joint) {
+        return JointShare(*mesh->GetVertex(vertex), joint->GetId());
+    }
     rgWeightPaint& tool() { return tools().weightPaint(); }
     void PaintWith(rgBone* current) {
         scene().ForEach([&](rgSceneNode* n) { n->SetSelected(n == current); });
@@ -143,7 +145,9 @@ TEST_F(WeightPaintTest, AStrokePaintsEachModeOnTheSideFacingTheViewer) {
         {"smooth", rgPaintMode::kSmooth, 1.0f, false, +1, 0},
         {"add through", rgPaintMode::kAdd, .2f, true, +1, +1},
     };
-    const auto compare = [](float a, float b) { return std::fabs(a - b) < 1e-6f ? 0 : a < b ? -1 : 1; };
+    const auto compare = [](float a, float b) {
+        return std::fabs(a - b) < 1e-6f ? 0 : a < b ? -1 : 1;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rebind();
@@ -193,7 +197,8 @@ TEST_F(WeightPaintTest, LockedJointsKeepTheirSharesAndAStrokeThatChangesNothingL
     // Painting the locked joint itself is refused with a message.
     PaintWith(lower);
     Stroke(1.5f);
-    EXPECT_EQ(messages.status.back(), "Paint Weights: the weights of " + lower->GetName() + " are locked");
+    EXPECT_EQ(messages.status.back(),
+              "Paint Weights: the weights of " + lower->GetName() + " are locked");
     EXPECT_FALSE(editor.undo.HasSteps());
     // Unlocked, the lower joint gives way.
     LockJointWeights(editor, lower->GetId(), false, nullptr);
@@ -212,7 +217,8 @@ TEST_F(WeightPaintTest, NothingToPaintIsAMessageAndNoStep) {
     for (int i = 0; i < mesh->GetVertexCount(); ++i) mesh->GetVertex(i)->ClearInfluences();
     PaintWith(middle);
     Stroke(1.5f);
-    EXPECT_EQ(messages.status.back(), "Paint Weights: no mesh is bound to the skeleton; bind the skin first");
+    EXPECT_EQ(messages.status.back(),
+              "Paint Weights: no mesh is bound to the skeleton; bind the skin first");
     EXPECT_FALSE(editor.undo.HasSteps());
 }
 
@@ -233,7 +239,8 @@ TEST_F(WeightPaintTest, TheScriptBrushPaintsAroundAWorldPoint) {
     EXPECT_EQ(n, 1);  // the front vertex of ring 1 alone
     EXPECT_FLOAT_EQ(Share(At(1, 2), middle), 1.0f);
     EXPECT_EQ(editor.undo.TopLabel(), "Paint Weights");
-    EXPECT_EQ(PaintWeightsAt(editor, *mesh, 99, {0, 1, 1}, 0.5f, 1.0f, rgPaintMode::kAdd, 1, &error), -1);
+    EXPECT_EQ(
+        PaintWeightsAt(editor, *mesh, 99, {0, 1, 1}, 0.5f, 1.0f, rgPaintMode::kAdd, 1, &error), -1);
     EXPECT_EQ(error, "no joint has the id 99");
     EXPECT_EQ(editor.undo.Count(), 1);
 }

@@ -24,7 +24,8 @@ Shares SharesOf(const rgVertex& v) {
     return out;
 }
 
-::testing::AssertionResult SameShares(const Shares& got, const Shares& expected, float tol = 1e-5f) {
+::testing::AssertionResult SameShares(const Shares& got, const Shares& expected,
+                                      float tol = 1e-5f) {
     bool same = got.size() == expected.size();
     for (const auto& [joint, share] : expected) {
         const auto it = got.find(joint);
@@ -47,13 +48,27 @@ void Bind(rgVertex& v, std::initializer_list<std::pair<int, float>> slots) {
 
 TEST(JointMirrorNames, SideWordsSwapAsWordsOrAtACaseChange) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Thigh_L", "Thigh_R"},       {"thigh_r", "thigh_l"},       {"Foot.L", "Foot.R"},
-        {"foot.l", "foot.r"},         {"L_Hand", "R_Hand"},         {"l_hand", "r_hand"},
-        {"Upper Left Arm", "Upper Right Arm"}, {"arm-left", "arm-right"}, {"LeftArm", "RightArm"},
-        {"leftArm", "rightArm"},      {"ArmLeft", "ArmRight"},      {"LEFT_EYE", "RIGHT_EYE"},
-        {"Hand_L_2", "Hand_R_2"},     {"L_Leg_R", "L_Leg_L"},       {"Hips", ""},
-        {"Lower", ""},                {"Cleft", ""},                {"Leftover", ""},
-        {"Spine.001", ""},            {"", ""},                     {"_L", "_R"},
+        {"Thigh_L", "Thigh_R"},
+        {"thigh_r", "thigh_l"},
+        {"Foot.L", "Foot.R"},
+        {"foot.l", "foot.r"},
+        {"L_Hand", "R_Hand"},
+        {"l_hand", "r_hand"},
+        {"Upper Left Arm", "Upper Right Arm"},
+        {"arm-left", "arm-right"},
+        {"LeftArm", "RightArm"},
+        {"leftArm", "rightArm"},
+        {"ArmLeft", "ArmRight"},
+        {"LEFT_EYE", "RIGHT_EYE"},
+        {"Hand_L_2", "Hand_R_2"},
+        {"L_Leg_R", "L_Leg_L"},
+        {"Hips", ""},
+        {"Lower", ""},
+        {"Cleft", ""},
+        {"Leftover", ""},
+        {"Spine.001", ""},
+        {"", ""},
+        {"_L", "_R"},
     };
     for (const auto& [name, partner] : cases) EXPECT_EQ(MirrorJointName(name), partner) << name;
 }
@@ -125,8 +140,9 @@ TEST_F(MirrorTest, ADirectionCopiesOneSideOntoTheOtherAndLocksHold) {
     // The -x side takes the +x side's weights; the hip keeps its share there.
     EXPECT_TRUE(SameShares(SharesOf(V(1)), {{Id(thighR), .7f}, {Id(hip), .3f}}));
     EXPECT_TRUE(SameShares(SharesOf(V(3)), {{Id(footR), .5f}, {Id(thighR), .5f}}));
-    EXPECT_TRUE(SameShares(SharesOf(V(0)), {{Id(thighL), 1}}));   // the giving side stays
-    EXPECT_TRUE(SameShares(SharesOf(V(4)), {{Id(thighL), .6f}, {Id(thighR), .4f}}));  // on the plane
+    EXPECT_TRUE(SameShares(SharesOf(V(0)), {{Id(thighL), 1}}));  // the giving side stays
+    EXPECT_TRUE(
+        SameShares(SharesOf(V(4)), {{Id(thighL), .6f}, {Id(thighR), .4f}}));  // on the plane
     // Mirror images a little off still match within the tolerance, not beyond it.
     mesh->GetVertex(1)->position.x = -1.001f;
     EXPECT_EQ(MirrorVertexWeights(*mesh, all, 0, rgMirrorDirection::kFromPositive, 0.01f,
@@ -206,7 +222,8 @@ TEST_F(SceneTest, NeighbourPointsMatchAPlainSearchOverTheFaces) {
     rgMesh* mesh = AddMesh(nullptr);
     for (int i = 0; i < 60; ++i) {
         rgVertex v;
-        v.position.set(static_cast<float>(coordinate(random)), static_cast<float>(coordinate(random)), 0);
+        v.position.set(static_cast<float>(coordinate(random)),
+                       static_cast<float>(coordinate(random)), 0);
         mesh->AddVertex(v, false);
     }
     for (int f = 0; f < 80; ++f) mesh->AddFace(pick(random), pick(random), pick(random));
@@ -243,7 +260,7 @@ TEST_F(SceneTest, NeighbourPointsMatchAPlainSearchOverTheFaces) {
 TEST(WeightBrush, FalloffAndModes) {
     const struct {
         float distance, radius, softness, expected;
-    } falloffs[] = {{0, 10, 1, 1},   {5, 10, 1, .5f},  {10, 10, 1, 0}, {12, 10, 1, 0},
+    } falloffs[] = {{0, 10, 1, 1},   {5, 10, 1, .5f},      {10, 10, 1, 0},   {12, 10, 1, 0},
                     {4, 10, .5f, 1}, {7.5f, 10, .5f, .5f}, {9.9f, 10, 0, 1}, {1, 0, 1, 0}};
     for (const auto& c : falloffs)
         EXPECT_NEAR(BrushFalloff(c.distance, c.radius, c.softness), c.expected, 1e-6f)
@@ -280,7 +297,8 @@ TEST_F(SceneTest, ADabPaintsWhereTheMeshIsDrawnAndColoursFollow) {
         rgPaintMode mode;
         float strength;
         float share;  // of joint a at vertex 3 afterwards, from 0
-    } modes[] = {{rgPaintMode::kAdd, .3f, .3f}, {rgPaintMode::kReplace, .8f, .8f},
+    } modes[] = {{rgPaintMode::kAdd, .3f, .3f},
+                 {rgPaintMode::kReplace, .8f, .8f},
                  {rgPaintMode::kSubtract, .5f, 0}};
     for (const auto& m : modes) {
         Bind(*mesh->GetVertex(3), {{b->GetId(), 1}});
@@ -300,7 +318,8 @@ TEST_F(SceneTest, ADabPaintsWhereTheMeshIsDrawnAndColoursFollow) {
     const std::vector<vector3> incremental = mesh->DeformedPositions();
     mesh->MarkStale();
     mesh->Deform();
-    for (size_t i = 0; i < incremental.size(); ++i) EXPECT_EQ(incremental[i], mesh->DeformedPositions()[i]) << i;
+    for (size_t i = 0; i < incremental.size(); ++i)
+        EXPECT_EQ(incremental[i], mesh->DeformedPositions()[i]) << i;
     // Colours of vertices the dab did not touch stay cached; a touched one follows.
     const std::vector<rgHeatColour> before = mesh->WeightColours(a->GetId());
     const rgVertexAmount two[] = {{2, 1}};
