@@ -71,15 +71,21 @@ int CheckJoint(lua_State* L, int argument, const char* function, const char* nam
     return id;
 }
 
-// A count answered, or the command's refusal raised as an error.
-int Answer(lua_State* L, long result, const char* function, const Message& message) {
+// Runs a command that may refuse (answering -1 and why): its count is
+// answered, a refusal raised as an error. The command's strings are gone
+// before the error leaves by longjmp.
+template <typename Command>
+int Answer(lua_State* L, const char* function, Command&& command) {
+    Message message;
+    long result = 0;
+    {
+        std::string error;
+        result = command(&error);
+        std::snprintf(message.text, sizeof message.text, "%s", error.c_str());
+    }
     if (result < 0) return luaL_error(L, "%s: %s", function, message.text);
     lua_pushnumber(L, static_cast<lua_Number>(result));
     return 1;
-}
-
-void Keep(Message& message, const std::string& text) {
-    std::snprintf(message.text, sizeof message.text, "%s", text.c_str());
 }
 
 int LuaPaintWeights(lua_State* L) {
@@ -104,18 +110,12 @@ int LuaPaintWeights(lua_State* L) {
                                ? Editor(L).toolOptions.brushFalloff
                                : CheckRange(L, 9, "PaintWeights", "falloff", 0, 1);
     if (!std::isfinite(radius)) return luaL_error(L, "PaintWeights: radius must be finite");
-    Message message;
-    long changed = 0;
-    {
-        std::string error;
-        changed = PaintWeightsAt(
-            Editor(L), *mesh, joint,
-            vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
-            static_cast<float>(radius), static_cast<float>(strength), mode,
-            static_cast<float>(falloff), &error);
-        Keep(message, error);
-    }
-    return Answer(L, changed, "PaintWeights", message);
+    const vector3 centre(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+    return Answer(L, "PaintWeights", [&](std::string* error) {
+        return PaintWeightsAt(Editor(L), *mesh, joint, centre, static_cast<float>(radius),
+                              static_cast<float>(strength), mode, static_cast<float>(falloff),
+                              error);
+    });
 }
 
 int LuaMirrorWeights(lua_State* L) {
@@ -166,38 +166,20 @@ int LuaPruneWeights(lua_State* L) {
 }
 
 int LuaCopyWeights(lua_State* L) {
-    Message message;
-    long n = 0;
-    {
-        std::string error;
-        n = CopyWeights(Editor(L), &error);
-        Keep(message, error);
-    }
-    return Answer(L, n, "CopyWeights", message);
+    return Answer(L, "CopyWeights",
+                  [&](std::string* error) { return CopyWeights(Editor(L), error); });
 }
 
 int LuaPasteWeights(lua_State* L) {
-    Message message;
-    long n = 0;
-    {
-        std::string error;
-        n = PasteWeights(Editor(L), &error);
-        Keep(message, error);
-    }
-    return Answer(L, n, "PasteWeights", message);
+    return Answer(L, "PasteWeights",
+                  [&](std::string* error) { return PasteWeights(Editor(L), error); });
 }
 
 int LuaMoveWeights(lua_State* L) {
     const int from = CheckJoint(L, 1, "MoveWeights", "fromJointId");
     const int to = CheckJoint(L, 2, "MoveWeights", "toJointId");
-    Message message;
-    long n = 0;
-    {
-        std::string error;
-        n = MoveWeights(Editor(L), from, to, &error);
-        Keep(message, error);
-    }
-    return Answer(L, n, "MoveWeights", message);
+    return Answer(L, "MoveWeights",
+                  [&](std::string* error) { return MoveWeights(Editor(L), from, to, error); });
 }
 
 int LuaNormalizeWeights(lua_State* L) {

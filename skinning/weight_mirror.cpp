@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "scene/rg_mesh.h"
+#include "skinning/planned_weights.h"
 #include "skinning/vertex_weights.h"
 
 namespace {
@@ -133,12 +134,7 @@ rgMirrorResult MirrorVertexWeights(rgMesh& mesh, std::span<const int32_t> vertic
     if (vertices.empty() || axis < 0 || axis > 2) return result;
     const double tol = std::max(static_cast<double>(tolerance), 1e-12);
     const PointGrid grid(mesh, tol);
-    struct Plan {
-        int32_t index;
-        uint8_t count;
-        rgInfluence target[kSlots];
-    };
-    std::vector<Plan> plans;
+    std::vector<rgPlannedWeights> plans;
     plans.reserve(vertices.size());
     const int count = mesh.GetVertexCount();
     for (int32_t i : vertices) {
@@ -152,7 +148,7 @@ rgMirrorResult MirrorVertexWeights(rgMesh& mesh, std::span<const int32_t> vertic
             ++result.unmatched;
             continue;
         }
-        Plan plan;
+        rgPlannedWeights plan;
         plan.index = i;
         rgInfluence shares[kSlots];
         const int n = VertexShares(mesh.Vertices()[static_cast<size_t>(m)], shares);
@@ -161,15 +157,6 @@ rgMirrorResult MirrorVertexWeights(rgMesh& mesh, std::span<const int32_t> vertic
         plan.count = static_cast<uint8_t>(n);
         plans.push_back(plan);
     }
-    std::vector<int32_t> mine;
-    std::vector<int32_t>& touched = changed ? *changed : mine;
-    const size_t first = touched.size();
-    for (Plan& plan : plans)
-        if (SetVertexWeights(*mesh.InfluencesOf(plan.index),
-                             std::span<rgInfluence>(plan.target, plan.count), locks))
-            touched.push_back(plan.index);
-    result.changed = touched.size() - first;
-    if (result.changed > 0)
-        mesh.InfluencesChanged(std::span<const int32_t>(touched.data() + first, result.changed));
+    result.changed = ApplyPlannedWeights(mesh, plans, locks, changed);
     return result;
 }

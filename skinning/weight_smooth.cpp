@@ -4,6 +4,7 @@
 
 #include "scene/rg_mesh.h"
 #include "skinning/mesh_neighbours.h"
+#include "skinning/planned_weights.h"
 #include "skinning/vertex_weights.h"
 
 namespace {
@@ -81,12 +82,7 @@ private:
 size_t SmoothVertexWeights(rgMesh& mesh, const rgMeshNeighbours& neighbours,
                            std::span<const rgVertexAmount> vertices, const rgWeightLocks& locks,
                            std::vector<int32_t>* changed) {
-    struct Result {
-        int32_t index;
-        uint8_t count;
-        rgInfluence target[kSlots];
-    };
-    std::vector<Result> results;
+    std::vector<rgPlannedWeights> results;
     results.reserve(vertices.size());
     ShareSum sum, around;
     const int count = std::min(mesh.GetVertexCount(), neighbours.VertexCount());
@@ -123,20 +119,10 @@ size_t SmoothVertexWeights(rgMesh& mesh, const rgMeshNeighbours& neighbours,
         for (int k = 0; k < self.count; ++k)
             sum.Add(self.shares[k].joint, self.shares[k].weight * (1.0f - a));
         sum.Add(around, a / static_cast<float>(points));
-        Result r;
+        rgPlannedWeights r;
         r.index = item.index;
         r.count = static_cast<uint8_t>(sum.Strongest(r.target));
         results.push_back(r);
     }
-    std::vector<int32_t> mine;
-    std::vector<int32_t>& touched = changed ? *changed : mine;
-    const size_t first = touched.size();
-    for (Result& r : results) {
-        rgVertex& v = *mesh.InfluencesOf(r.index);
-        if (SetVertexWeights(v, std::span<rgInfluence>(r.target, r.count), locks))
-            touched.push_back(r.index);
-    }
-    const size_t n = touched.size() - first;
-    if (n > 0) mesh.InfluencesChanged(std::span<const int32_t>(touched.data() + first, n));
-    return n;
+    return ApplyPlannedWeights(mesh, results, locks, changed);
 }

@@ -8,12 +8,6 @@
 
 namespace {
 
-class RecordedStatus : public rgUserMessages {
-public:
-    void ShowStatus(const std::string& text) override { status.push_back(text); }
-    std::vector<std::string> status;
-};
-
 // A mesh made of loose triangles, placed in the world by a turned, scaled
 // and moved local matrix, with a plain node hanging under it.
 class MeshCommandsTest : public ToolTest {

@@ -12,6 +12,7 @@
 #include "scene/rg_bone.h"
 #include "scene/rg_mesh.h"
 #include "scene/rg_scene.h"
+#include "scene/user_messages.h"
 #include "tests/scene/recording_ui.h"
 #include "viewport/camera.h"
 #include "viewport/gizmo_shape.h"
@@ -86,6 +87,13 @@ public:
     bool weightColours = false;
     int brushShown = 0;
     int shownLevel = 0;
+};
+
+// The status bar as the commands see it, recording what they report.
+class RecordedStatus : public rgUserMessages {
+public:
+    void ShowStatus(const std::string& text) override { status.push_back(text); }
+    std::vector<std::string> status;
 };
 
 class RedrawCounter : public rgDocumentView {

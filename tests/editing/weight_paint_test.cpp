@@ -11,12 +11,6 @@
 
 namespace {
 
-class RecordedStatus : public rgUserMessages {
-public:
-    void ShowStatus(const std::string& text) override { status.push_back(text); }
-    std::vector<std::string> status;
-};
-
 // A cylinder of radius 1 along y from 0 to 4 (five rings of eight vertices,
 // normals outward) on a chain of joints at y = 0, 2 and 4: rings 0 and 1
 // bound to the lower joint, ring 2 half and half, rings 3 and 4 to the

@@ -6,28 +6,12 @@
 #include <vector>
 
 #include "skinning/vertex_weights.h"
+#include "tests/skinning/weight_shares.h"
 
 namespace {
 
-using Shares = std::map<int, float>;
-
 rgVertex Vertex(std::initializer_list<std::pair<int, float>> slots) {
-    rgVertex v;
-    int k = 0;
-    for (const auto& [joint, weight] : slots) {
-        v.bone[k] = joint;
-        v.weight[k] = weight;
-        ++k;
-    }
-    return v;
-}
-
-Shares SharesOf(const rgVertex& v) {
-    Shares out;
-    rgInfluence s[rgVertex::kInfluences];
-    const int n = VertexShares(v, s);
-    for (int i = 0; i < n; ++i) out[s[i].joint] = s[i].weight;
-    return out;
+    return BoundVertex(slots);
 }
 
 rgWeightLocks Locked(std::initializer_list<int> joints) {

@@ -11,40 +11,9 @@
 #include "skinning/weight_mirror.h"
 #include "skinning/weight_smooth.h"
 #include "tests/scene/scene_fixture.h"
+#include "tests/skinning/weight_shares.h"
 
 namespace {
-
-using Shares = std::map<int, float>;
-
-Shares SharesOf(const rgVertex& v) {
-    Shares out;
-    rgInfluence s[rgVertex::kInfluences];
-    const int n = VertexShares(v, s);
-    for (int i = 0; i < n; ++i) out[s[i].joint] = s[i].weight;
-    return out;
-}
-
-::testing::AssertionResult SameShares(const Shares& got, const Shares& expected,
-                                      float tol = 1e-5f) {
-    bool same = got.size() == expected.size();
-    for (const auto& [joint, share] : expected) {
-        const auto it = got.find(joint);
-        same = same && it != got.end() && std::fabs(it->second - share) <= tol;
-    }
-    if (same) return ::testing::AssertionSuccess();
-    auto failure = ::testing::AssertionFailure() << "got";
-    for (const auto& [j, w] : got) failure << " " << j << ":" << w;
-    return failure;
-}
-
-void Bind(rgVertex& v, std::initializer_list<std::pair<int, float>> slots) {
-    v.ClearInfluences();
-    int k = 0;
-    for (const auto& [joint, weight] : slots) {
-        v.bone[k] = joint;
-        v.weight[k++] = weight;
-    }
-}
 
 TEST(JointMirrorNames, SideWordsSwapAsWordsOrAtACaseChange) {
     const std::pair<const char*, const char*> cases[] = {
