@@ -457,8 +457,7 @@ QWidget* TToolOptionsForm::BuildPaintPage() {
     rgToolOptions& options = editor_.toolOptions;
     connect(PaintModeBox, &QComboBox::currentIndexChanged, this, [this, &options](int index) {
         options.paintMode = static_cast<rgPaintMode>(index);
-        // In Replace the brush paints its value.
-        BrushStrengthLabel->setText(options.paintMode == rgPaintMode::kReplace ? "Weight:" : "Strength:");
+        ShowBrush();
     });
     connect(BrushRadiusEdit, &TFloatSpinEdit::valueChanged, this,
             [&options](double v) { options.brushRadius = static_cast<float>(v); });
@@ -483,6 +482,7 @@ void TToolOptionsForm::ShowBrush() {
     const QSignalBlocker quiet1(PaintModeBox), quiet2(BrushRadiusEdit), quiet3(BrushStrengthEdit),
         quiet4(BrushFalloffEdit), quiet5(BrushXRayBox), quiet6(LockJointBox);
     PaintModeBox->setCurrentIndex(static_cast<int>(o.paintMode));
+    // In Replace the brush paints its value.
     BrushStrengthLabel->setText(o.paintMode == rgPaintMode::kReplace ? "Weight:" : "Strength:");
     BrushRadiusEdit->setValue(o.brushRadius);
     BrushStrengthEdit->setValue(o.brushStrength);

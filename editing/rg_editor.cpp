@@ -93,6 +93,13 @@ void rgEditor::DropNewestUndo() {
     ShowUndoItem();
 }
 
+void rgEditor::WithdrawUndo(bool wasModified) {
+    DropNewestUndo();
+    if (wasModified) return;
+    context.state.modified = false;
+    view_->SetTitle(WindowTitle(context.state));
+}
+
 void rgEditor::ClearUndo() {
     undo.Clear();
     ShowUndoItem();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,9 @@ public:
     rgToolOptions toolOptions;
     // Every command of the menus, tool bar and shortcuts, by id.
     rgCommandRegistry commands;
-    // What "Copy Weights" took: joints and their shares.
-    std::vector<rgInfluence> copiedWeights;
-    bool hasCopiedWeights = false;
+    // What "Copy Weights" took: joints and their shares (none copied yet:
+    // empty; an unbound vertex copied: an empty list).
+    std::optional<std::vector<rgInfluence>> copiedWeights;
 
     rgState& state() { return context.state; }
     rgScene& scene() { return *scene_; }
@@ -60,6 +61,9 @@ public:
     // Removes the newest step when it turned out to change nothing (the
     // scene is left as it is).
     void DropNewestUndo();
+    // The same for a step that should leave no trace at all: the modified
+    // mark goes back to `wasModified`, what it was before the push.
+    void WithdrawUndo(bool wasModified);
     void ClearUndo();
     // Sets `modified` and shows it in the title.
     void MarkModified();

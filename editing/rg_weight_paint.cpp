@@ -128,11 +128,7 @@ void rgWeightPaint::EndStroke() {
     neighbours_.clear();
     if (changedInStroke_ > 0) return;
     // A stroke that painted nothing leaves no step behind.
-    editor().DropNewestUndo();
-    if (!wasModified_) {
-        state().modified = false;
-        editor().view().SetTitle(WindowTitle(state()));
-    }
+    editor().WithdrawUndo(wasModified_);
 }
 
 void rgWeightPaint::MouseDown(int button, int s, int x, int y, rgToolViewport& viewport) {

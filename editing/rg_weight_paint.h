@@ -27,8 +27,6 @@ public:
     void Deactivate() override;
     void ForgetNodes() override;
 
-    // Whether a stroke is under way (between press and release).
-    bool Stroking() const { return stroking_; }
     // The vertices under the brush at client pixel (x, y) of `mesh` (drawn
     // in `viewport`), each with the brush's falloff there.
     std::vector<rgVertexAmount> VerticesUnderBrush(rgMesh& mesh, int x, int y,

@@ -24,11 +24,7 @@ bool BindSkinGeodesic(rgEditor& editor, const rgGeodesicBindSettings& settings, 
     const bool wasModified = editor.state().modified;
     editor.PushUndo("Bind Skin");
     if (!job.Run()) {  // cancelled: the job wrote nothing
-        editor.DropNewestUndo();
-        if (!wasModified) {
-            editor.state().modified = false;
-            editor.view().SetTitle(WindowTitle(editor.state()));
-        }
+        editor.WithdrawUndo(wasModified);
         if (error) error->clear();
         return false;
     }

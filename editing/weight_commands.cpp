@@ -31,11 +31,7 @@ public:
             editor_.view().RedrawViewports();
             return;
         }
-        editor_.DropNewestUndo();
-        if (!wasModified_) {
-            editor_.state().modified = false;
-            editor_.view().SetTitle(WindowTitle(editor_.state()));
-        }
+        editor_.WithdrawUndo(wasModified_);
     }
 
 private:
@@ -59,18 +55,6 @@ long ForEachScopeVertex(rgEditor& editor, const char* label, Op&& op) {
     }
     step.Finish(changed > 0);
     return changed;
-}
-
-bool JointExists(rgScene& scene, int joint) {
-    return joint >= 0 && scene.FindJointById(joint) != nullptr;
-}
-
-rgBone* CurrentWeightJoint(rgEditor& editor) {
-    return editor.tools().CurrentWeightJoint();
-}
-
-void Status(rgEditor& editor, const std::string& text) {
-    editor.context.messages().ShowStatus(text);
 }
 
 std::string Vertices(long n) {
@@ -166,20 +150,19 @@ long CopyWeights(rgEditor& editor, std::string* error) {
     }
     rgInfluence shares[rgVertex::kInfluences];
     const int n = VertexShares(*picked, shares);
-    editor.copiedWeights.assign(shares, shares + n);
-    editor.hasCopiedWeights = true;
+    editor.copiedWeights.emplace(shares, shares + n);
     return n;
 }
 
 long PasteWeights(rgEditor& editor, std::string* error) {
-    if (!editor.hasCopiedWeights) {
+    if (!editor.copiedWeights) {
         if (error) *error = "no weights have been copied";
         return -1;
     }
     const rgWeightLocks locks = rgWeightLocks::Of(editor.scene());
     std::vector<rgInfluence> target;
     return ForEachScopeVertex(editor, "Paste Weights", [&](rgVertex& v) {
-        target = editor.copiedWeights;
+        target = *editor.copiedWeights;
         return SetVertexWeights(v, target, locks);
     });
 }
@@ -207,7 +190,7 @@ bool IsJointWeightLocked(rgEditor& editor, int joint) {
 
 bool LockJointWeights(rgEditor& editor, int joint, bool locked, std::string* error) {
     rgScene& scene = editor.scene();
-    if (!JointExists(scene, joint)) {
+    if (joint < 0 || !scene.FindJointById(joint)) {
         if (error) *error = "no joint has the id " + std::to_string(joint);
         return false;
     }
@@ -249,7 +232,7 @@ void RegisterWeightCommands(rgEditor& e) {
     rgCommandRegistry& c = e.commands;
     rgToolManager& tools = e.tools();
     const auto on = [&tools] { return IsWeightTool(tools.ActiveButton()); };
-    const auto report = [&e](const std::string& text) { Status(e, text); };
+    const auto report = [&e](const std::string& text) { e.context.messages().ShowStatus(text); };
 
     const struct {
         const char* id;
@@ -325,10 +308,10 @@ void RegisterWeightCommands(rgEditor& e) {
                report(n < 0 ? "Paste Weights: " + error
                             : "Paste Weights: " + Vertices(n) + " changed");
            },
-           [on, &e] { return on() && e.hasCopiedWeights; }, nullptr});
+           [on, &e] { return on() && e.copiedWeights.has_value(); }, nullptr});
     c.Add({"Weights.Move", "&Move Weights ...", "", "Move Weights",
            [&e, report] {
-               rgBone* current = CurrentWeightJoint(e);
+               rgBone* current = e.tools().CurrentWeightJoint();
                if (!current) {
                    report("Move Weights: choose the joint to move weights from first");
                    return;
@@ -357,7 +340,7 @@ void RegisterWeightCommands(rgEditor& e) {
            on, nullptr});
     c.Add({"Weights.LockCurrent", "L&ock Current Joint's Weights", "", "Lock Weights",
            [&e, report] {
-               rgBone* current = CurrentWeightJoint(e);
+               rgBone* current = e.tools().CurrentWeightJoint();
                if (!current) {
                    report("Lock Weights: there is no current joint");
                    return;
@@ -367,7 +350,7 @@ void RegisterWeightCommands(rgEditor& e) {
            },
            on,
            [&e] {
-               rgBone* current = CurrentWeightJoint(e);
+               rgBone* current = e.tools().CurrentWeightJoint();
                return current && current->IsWeightLocked();
            }});
     c.Add({"Weights.BrushSmaller", "Smaller Brush", "[", "",

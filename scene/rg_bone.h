@@ -64,8 +64,8 @@ public:
     void SetIKChainEnd(int n) { ikChainEnd_ = n != 0; }
     float GetIKWeight() const { return ikWeight_; }
     void SetIKWeight(float w) { ikWeight_ = w; }
-    // A joint whose weights are locked keeps the weight it has in every
-    // vertex through the weight brush and the weight commands.
+    // A joint whose weights are locked keeps its share of every vertex
+    // through the weight brush and the weight commands.
     bool IsWeightLocked() const { return weightLocked_; }
     void SetWeightLocked(bool locked) { weightLocked_ = locked; }
 
